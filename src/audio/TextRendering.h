@@ -1,0 +1,31 @@
+#pragma once
+// Walks a whole text buffer by buffer, as the sequencer plays a replayed text
+// box: the start silence, a leading silence before every character, each
+// character and each space; characters without a code are skipped. Used to
+// render a text to a file and to check the sequencer against it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/CharacterRenderer.h"
+#include "morse/MorseTables.h"
+
+namespace velumi {
+
+class TextRenderingWalker {
+public:
+    TextRenderingWalker(const MorseTable& table, std::string cp1252Text);
+
+    // Renders the next buffer into `out`; false when the text is done.
+    bool next(CharacterRenderer& renderer, Synthesizer& synth, const TimingSettings& t, const RenderFlags& flags,
+              std::vector<std::int16_t>& out, RenderResult& result);
+
+private:
+    const MorseTable& table_;
+    std::string text_;
+    size_t position_ = 0;
+    SilenceState silence_;
+};
+
+}  // namespace velumi

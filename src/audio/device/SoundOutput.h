@@ -1,0 +1,93 @@
+#pragma once
+// The program's own sound-output interface, in place of the wave-out calls
+// the sequencer was designed around. Format: 22050 frames/s, 2 channels,
+// 16-bit signed.
+//
+// Every method is called on the GUI thread. Results are 0 for success or an
+// error number shown to the user as "Err " + number + step text; the numbers
+// follow the classic multimedia codes (see SoundError).
+//
+// Completion: bufferDone() is emitted on the GUI thread, once per written
+// buffer, in the order the buffers were written. It is emitted a little
+// before the buffer's last frame reaches the speaker (completionLeadFrames()),
+// so that the next buffer can be written while this one still plays and no
+// gap opens between characters. A buffer stays in use by the output until
+// it has really been played or dropped; the writer must not modify a buffer
+// it wrote until the output has released it (inUse() turns false).
+
+#include <QObject>
+#include <QStringList>
+
+#include "audio/device/SoundBuffer.h"
+
+namespace velumi {
+
+enum SoundError : int {
+    kSoundOk = 0,
+    kSoundError = 1,           // unspecified failure
+    kSoundBadDevice = 2,       // no such device index
+    kSoundAllocated = 4,       // device already in use
+    kSoundInvalidHandle = 5,   // device not open
+    kSoundNoDriver = 6,        // no sound system at all
+    kSoundNoMemory = 7,
+    kSoundInvalidParam = 11,   // e.g. a buffer that cannot be prepared
+    kSoundBadFormat = 32,      // format refused by the device
+    kSoundStillPlaying = 33,   // buffer still queued
+};
+
+class SoundOutput : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSampleRate = 22050;
+    static constexpr int kChannels = 2;
+
+    using QObject::QObject;
+    ~SoundOutput() override = default;
+
+    // Names of the output devices; the index in this list is the device index.
+    virtual QStringList deviceNames() const = 0;
+
+    // Opens device `index` (-1: the system's default). opened() follows,
+    // queued, when it succeeds.
+    virtual int open(int index) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Drops everything written and stops at once (with a ramp of a couple of
+    // milliseconds so that it does not click). Each dropped buffer whose
+    // bufferDone() has not been emitted yet gets it, queued, in order.
+    virtual int reset() = 0;
+    // Drops the buffers of one role (the filler noise) that are queued or
+    // playing, leaving the others; their bufferDone() follows as for reset().
+    virtual int drop(BufferRole role) = 0;
+
+    // Header preparation, kept from the original design so that its error
+    // paths stay visible; the real backends accept every buffer.
+    virtual int prepare(SoundBuffer& buffer, int headerFlags) = 0;
+    virtual int unprepare(SoundBuffer& buffer) = 0;
+
+    // Appends a prepared buffer to the play queue.
+    virtual int write(const SoundBufferPtr& buffer) = 0;
+
+    virtual int pause() = 0;
+    virtual int restart() = 0;
+
+    // Volume as the classic 32-bit value: low word left, high word right,
+    // 0..0xFFFF each.
+    virtual int volume(quint32& value) const = 0;
+    virtual int setVolume(quint32 value) = 0;
+
+    // True while the output still reads from `buffer` or holds it queued.
+    virtual bool inUse(const SoundBuffer& buffer) const = 0;
+
+    // How many frames before its end a buffer is reported done.
+    virtual int completionLeadFrames() const = 0;
+
+signals:
+    void opened();
+    void bufferDone(velumi::SoundBufferPtr buffer);
+};
+
+}  // namespace velumi
+
+Q_DECLARE_METATYPE(velumi::SoundBufferPtr)
