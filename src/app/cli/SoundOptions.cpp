@@ -3,7 +3,6 @@
 #include <charconv>
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <map>
 
 #include "audio/ToneTables.h"
@@ -21,12 +20,12 @@ struct IntRule {
     int* target;
     int min;
     int max;
-    std::initializer_list<int> allowed;  // empty: any value in min..max
+    std::vector<int> allowed;  // empty: any value in min..max
 };
 
 std::string describe(const IntRule& r) {
     std::string s;
-    if (r.allowed.size() == 0) {
+    if (r.allowed.empty()) {
         s = "a whole number from ";  // built with += (GCC 12 warns wrongly on "literal" + string)
         s += std::to_string(r.min);
         s += " to ";
@@ -41,7 +40,7 @@ std::string describe(const IntRule& r) {
 bool applyInt(const std::string& name, const std::string& text, const IntRule& rule, std::string& error) {
     long long v = 0;
     bool ok = parseInt(text, v) && v >= rule.min && v <= rule.max;
-    if (ok && rule.allowed.size() > 0) {
+    if (ok && !rule.allowed.empty()) {
         ok = false;
         for (int a : rule.allowed) ok = ok || a == v;
     }

@@ -1,5 +1,6 @@
 // velumi-cli: Velumi's Morse rendering and playback from the command line.
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ const char* kGeneralUsage =
 
 int main(int argc, char** argv) {
     using namespace velumi::cli;
+    // A file-size limit should make the write fail with an error, not kill us
+    // before the half-written temporary file is removed.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << kGeneralUsage;
