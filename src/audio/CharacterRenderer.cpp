@@ -32,14 +32,14 @@ void fillSchedule(KeyingSchedule& s, std::string_view code, const ElementLengths
     const int dashMs = framesToMs(e.dash);
     const int dotMs = framesToMs(e.dot);
     const int unitMs = framesToMs(e.unit);
-    s.slots[0] = dashMs;
-    s.slots[1] = dotMs;
-    s.slots[2] = unitMs;
-    s.slots[3] = paddleHeld ? 2 * unitMs : 0;
+    s.values[0] = dashMs;
+    s.values[1] = dotMs;
+    s.values[2] = unitMs;
+    s.values[3] = paddleHeld ? 2 * unitMs : 0;
     const int n = std::min<int>(static_cast<int>(code.size()), KeyingSchedule::kMaxElements);
     for (int k = 0; k < n; ++k) {
-        s.slots[4 + 2 * k] = code[k] == '-' ? dashMs : dotMs;
-        s.slots[5 + 2 * k] = k + 1 < n ? -unitMs : 0;
+        s.values[4 + 2 * k] = code[k] == '-' ? dashMs : dotMs;
+        s.values[5 + 2 * k] = k + 1 < n ? -unitMs : 0;
     }
 }
 

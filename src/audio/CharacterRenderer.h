@@ -32,14 +32,14 @@ struct RenderFlags {
 // 0 and ends the schedule. All 0 when no keying line is configured.
 struct KeyingSchedule {
     static constexpr int kMaxElements = 40;
-    std::array<int, 4 + 2 * kMaxElements + 2> slots{};
+    std::array<int, 4 + 2 * kMaxElements + 2> values{};
 
-    int dashMs() const { return slots[0]; }
-    int dotMs() const { return slots[1]; }
-    int unitMs() const { return slots[2]; }
-    int charGapTimerMs() const { return slots[3]; }
-    int onMs(int element) const { return slots[4 + 2 * element]; }
-    int offMs(int element) const { return slots[5 + 2 * element]; }
+    int dashMs() const { return values[0]; }
+    int dotMs() const { return values[1]; }
+    int unitMs() const { return values[2]; }
+    int charGapTimerMs() const { return values[3]; }
+    int onMs(int element) const { return values[4 + 2 * element]; }
+    int offMs(int element) const { return values[5 + 2 * element]; }
 };
 
 // Which silences come before the queue head.

@@ -258,7 +258,7 @@ TEST(CharacterRenderer, KeyingScheduleInMilliseconds) {
 
     f.flags.keyingConfigured = false;
     const KeyingSchedule none = f.render("-.-").schedule;
-    for (int v : none.slots) EXPECT_EQ(v, 0);
+    for (int v : none.values) EXPECT_EQ(v, 0);
 }
 
 }  // namespace

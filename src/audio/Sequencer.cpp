@@ -1,0 +1,302 @@
+#include "audio/Sequencer.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <new>
+
+namespace velumi {
+namespace {
+
+// Step texts of the device errors; they stay the same in every language.
+constexpr const char* kStepReset = " : WaveOutReset";
+constexpr const char* kStepPrepare = " : Pr\xC3\xA9paration Header Startclick";
+constexpr const char* kStepWrite = " : Ecriture Carte Son StartClick";
+constexpr const char* kStepUnprepare = " : Unprepare Header Wom_Done";
+constexpr int kInvalidParameter = 11;
+constexpr int kWorkaroundFlags = 2;
+
+}  // namespace
+
+Sequencer::Sequencer(SoundOutput& output, MorseTable& table, SequencerHost& host, QObject* parent)
+    : QObject(parent), output_(output), table_(table), host_(host), renderer_(synth) {
+    qRegisterMetaType<SoundBufferPtr>();
+    Timer1.setInterval(kNoDeviceIntervalMs);
+    connect(&Timer1, &QTimer::timeout, this, [this] { OnWaveOutDone(nullptr); });
+    connect(&output_, &SoundOutput::bufferDone, this, &Sequencer::OnWaveOutDone);
+    connect(&output_, &SoundOutput::opened, this, &Sequencer::OnWaveOutOpen);
+    synth.buildTables();  // also needed without a sound card (recording)
+}
+
+Sequencer::~Sequencer() = default;
+
+bool Sequencer::allocateBuffers() {
+    try {
+        for (int i = 0; i < 3; ++i) {
+            auto b = std::make_shared<SoundBuffer>();
+            b->samples.reserve(2 * static_cast<size_t>(kCharacterBufferFrames));
+            characterPool_.push_back(std::move(b));
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto b = std::make_shared<SoundBuffer>();
+            b->samples.reserve(2 * static_cast<size_t>(kFillerFrames));
+            b->role = BufferRole::Filler;
+            fillerPool_.push_back(std::move(b));
+        }
+    } catch (const std::bad_alloc&) {
+        FreeSoundBuffers();
+        host_.fatal("Not enough memory !");
+        return false;
+    }
+    return true;
+}
+
+void Sequencer::openOutput(int deviceId) {
+    outputDeviceId = deviceId;
+    deviceIdle = true;
+    SANS_SON = false;
+    const int rc = output_.open(deviceId);
+    if (rc != kSoundOk) {
+        SANS_SON = true;
+        lastWaveResult = 0;
+        host_.warning("Err " + std::to_string(rc) + " : " + host_.cannotOpenSoundCardText());
+        return;
+    }
+    lastWaveResult = output_.reset();
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
+}
+
+void Sequencer::OnWaveOutOpen() {
+    captureOpen = false;
+    synth.buildTables();
+}
+
+void Sequencer::warnCode(int code, const char* step) { host_.warning("Err " + std::to_string(code) + step); }
+
+SoundBufferPtr Sequencer::freeBuffer(std::vector<SoundBufferPtr>& pool, int frames) {
+    for (const auto& b : pool) {
+        if (b != characterHeader_ && !output_.inUse(*b) && b.use_count() == 1) {
+            b->samples.resize(2 * static_cast<size_t>(frames));
+            return b;
+        }
+    }
+    // Every buffer is still with the sound card: one more (rare; only when
+    // completions are late).
+    auto b = std::make_shared<SoundBuffer>();
+    b->role = pool.empty() ? BufferRole::Character : pool.front()->role;
+    b->samples.resize(2 * static_cast<size_t>(frames));
+    pool.push_back(b);
+    return b;
+}
+
+void Sequencer::StartClick() {
+    while (deviceIdle) {
+        if (playQueue.empty()) {
+            forcedDone = true;
+            OnWaveOutDone(nullptr);
+            return;
+        }
+        if (!host_.paddleHeld()) host_.showStopButton();
+        host_.suspendFileRedraw();
+        if (!leadingSilencePlayed) host_.advanceHighlight();
+        if (playQueue.headStep(table_, host_.shortcuts(), host_.filePlayback()) != PlayQueue::Step::Sound) {
+            host_.resumeFileRedraw();
+            continue;
+        }
+        const unsigned char c = playQueue.head();
+        caractere_morse = c == ' ' ? std::string() : table_.code(c);
+        if (host_.silentGeneration()) {
+            OnWaveOutDone(nullptr);
+            host_.resumeFileRedraw();
+            return;
+        }
+        host_.showZoom(c, caractere_morse);
+
+        const TimingSettings timing = host_.timing();
+        RenderFlags flags = host_.renderFlags();
+        SilenceState silence{playQueue.startSilencePending, leadingSilencePlayed};
+        const BufferKind kind = nextBufferKind(c, silence, timing, host_.quizPlaying());
+        playQueue.startSilencePending = silence.startSilencePending;
+        leadingSilencePlayed = silence.leadingSilencePlayed;
+        const bool character = kind == BufferKind::Character;
+        if (!character) flags.fading = flags.drift = false;
+
+        SoundBufferPtr buffer = freeBuffer(characterPool_, bufferFrames(kind, caractere_morse, timing, flags));
+        buffer->role = BufferRole::Character;
+        const RenderResult result = renderer_.render(kind, caractere_morse, timing, flags, buffer->samples);
+        keyingSchedule = result.schedule;
+
+        if (captureOpen) takeOverFromCapture();
+        tailleBuffer = static_cast<int>(2 * buffer->samples.size());
+        deviceIdle = false;
+        if (SANS_SON) {
+            characterHeader_ = buffer;
+            startNoDeviceTimer();
+        } else {
+            while (writeCharacter(buffer, character && flags.keyingConfigured) == Written::Retry) {
+            }
+            if (flags.noise) {
+                while (writeFiller() == Written::Retry) {
+                }
+            }
+        }
+        if (result.frequencyChanged) synth.buildTables();
+        host_.resumeFileRedraw();
+        host_.refreshDemonstration();
+    }
+}
+
+Sequencer::Written Sequencer::writeCharacter(const SoundBufferPtr& buffer, bool keyed) {
+    buffer->headerFlags = headerFlagsWord;
+    deviceIdle = false;
+    // Only the filler noise of the previous character is cut: a full reset
+    // would also cut the end of the character that is still sounding.
+    lastWaveResult = output_.drop(BufferRole::Filler);
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
+
+    lastWaveResult = output_.prepare(*buffer, headerFlagsWord);
+    if (lastWaveResult == kInvalidParameter && headerFlagsWord == 0) {
+        output_.unprepare(*buffer);
+        headerFlagsWord = kWorkaroundFlags;
+        return Written::Retry;
+    }
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepPrepare);
+
+    if (keyed) host_.startKeying(keyingSchedule, false);
+    characterHeader_ = buffer;
+    lastWaveResult = output_.write(buffer);
+    if (lastWaveResult != kSoundOk) {
+        warnCode(lastWaveResult, kStepWrite);
+        // Nothing will ever report this buffer done: report it ourselves so
+        // that playback goes on instead of stopping for good.
+        QMetaObject::invokeMethod(this, [this, buffer] { OnWaveOutDone(buffer); }, Qt::QueuedConnection);
+    }
+    return Written::Ok;
+}
+
+Sequencer::Written Sequencer::writeFiller() {
+    SoundBufferPtr filler = freeBuffer(fillerPool_, kFillerFrames);
+    filler->role = BufferRole::Filler;
+    const std::int16_t* noise = synth.tables.noise();
+    for (int n = 0; n < kFillerFrames; ++n) filler->samples[2 * n] = filler->samples[2 * n + 1] = noise[n];
+    lastWaveResult = output_.prepare(*filler, headerFlagsWord);
+    if (lastWaveResult == kInvalidParameter && headerFlagsWord == 0) {
+        output_.unprepare(*filler);
+        headerFlagsWord = kWorkaroundFlags;
+        return Written::Retry;
+    }
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepPrepare);
+    lastWaveResult = output_.write(filler);
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepWrite);
+    return Written::Ok;
+}
+
+void Sequencer::startNoDeviceTimer() {
+    if (!Timer1.isActive()) Timer1.start();
+}
+
+void Sequencer::takeOverFromCapture() {
+    captureOpen = false;
+    host_.closeCapture();
+    output_.close();
+    lastWaveResult = output_.open(outputDeviceId);
+    if (lastWaveResult != kSoundOk) {
+        FreeSoundBuffers();
+        host_.fatal("Err " + std::to_string(lastWaveResult) + " : " + host_.cannotOpenSoundCardText());
+        return;
+    }
+    lastWaveResult = output_.reset();
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
+}
+
+void Sequencer::OnWaveOutDone(SoundBufferPtr buffer) {
+    if (!host_.silentGeneration()) {
+        host_.stopKeyingTimer();
+        if (forcedDone) {
+            forcedDone = false;
+        } else if (!SANS_SON && (!buffer || buffer != characterHeader_)) {
+            return;  // the filler noise, or a buffer that is no longer current
+        }
+        if (!SANS_SON && characterHeader_ && characterHeader_->prepared) {
+            const int rc = output_.unprepare(*characterHeader_);
+            if (rc != kSoundOk && !quitting) warnCode(rc, kStepUnprepare);
+        }
+    }
+    deviceIdle = true;
+    if (quitting || host_.programEnding()) return;
+    if (host_.monitoringDualKey()) host_.onElementDone();
+    host_.clearZoom();
+    if (!playQueue.empty() && !leadingSilencePlayed) playQueue.removeHead();
+    if (!playQueue.empty()) {
+        StartClick();
+    } else {
+        Timer1.stop();
+        host_.endOfPlayback();
+    }
+}
+
+void Sequencer::StartSidetone() {
+    if (captureOpen) takeOverFromCapture();
+    sidetoneOn = true;
+    if (SANS_SON) return;  // no sound card: nothing to sound, nothing will complete
+
+    SoundBufferPtr tone = freeBuffer(characterPool_, kSidetoneFrames);
+    tone->role = BufferRole::Sidetone;
+    const std::int16_t* table = synth.tables.tone();
+    for (int n = 0; n < kSidetoneFrames; ++n) tone->samples[2 * n] = tone->samples[2 * n + 1] = table[n];
+    tailleBuffer = 4 * kSidetoneFrames;
+    tone->headerFlags = headerFlagsWord;
+    deviceIdle = false;
+    if (host_.renderFlags().noise) {
+        lastWaveResult = output_.reset();
+        if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
+    }
+    lastWaveResult = output_.prepare(*tone, headerFlagsWord);
+    if (lastWaveResult == kInvalidParameter && headerFlagsWord == 0) {
+        output_.unprepare(*tone);
+        headerFlagsWord = kWorkaroundFlags;
+        output_.reset();
+        lastWaveResult = output_.prepare(*tone, headerFlagsWord);
+    }
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepPrepare);
+    if (host_.renderFlags().keyingConfigured) host_.startKeying(keyingSchedule, true);
+    characterHeader_ = tone;
+    lastWaveResult = output_.write(tone);
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepWrite);
+    host_.showKeyPressed();
+}
+
+void Sequencer::StopSidetone() {
+    if (!SANS_SON) {
+        if (clickFiltering) {
+            output_.pause();
+            output_.reset();
+        } else {
+            quint32 volume = 0;
+            output_.volume(volume);
+            output_.setVolume(0);
+            QCoreApplication::processEvents();
+            output_.reset();
+            output_.setVolume(volume);
+        }
+    }
+    sidetoneOn = false;
+}
+
+void Sequencer::FreeSoundBuffers() {
+    characterHeader_.reset();
+    characterPool_.clear();
+    fillerPool_.clear();
+}
+
+void Sequencer::shutdown() {
+    quitting = true;
+    Timer1.stop();
+    playQueue.clear();
+    if (!SANS_SON) {
+        output_.reset();
+        output_.close();
+    }
+}
+
+}  // namespace velumi
