@@ -130,21 +130,10 @@ std::array<std::string, ShortcutTable::kSlotCount> ShortcutTable::alphabetRows()
     return rows;
 }
 
-std::optional<std::string> ShortcutTable::typedExpansion(unsigned char c) const {
-    const std::vector<int> found = slotsWithKey(c);
-    if (found.empty()) return std::nullopt;
-    return slot(found.back()).text;
-}
-
-std::optional<PlayTimeExpansion> ShortcutTable::playTimeExpansion(unsigned char c) const {
-    const std::vector<int> found = slotsWithKey(c);
-    if (found.empty()) return std::nullopt;
-    PlayTimeExpansion e{{}, 0};
-    for (int j : found) {
-        e.inserted.insert(0, slot(j).text);
-        e.pendingCharacters = slot(j).text.size();
-    }
-    return e;
+std::vector<std::string> ShortcutTable::textsFor(unsigned char c) const {
+    std::vector<std::string> texts;
+    for (int j : slotsWithKey(c)) texts.push_back(slot(j).text);
+    return texts;
 }
 
 bool ShortcutTable::loadStored(std::string_view value) {

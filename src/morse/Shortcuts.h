@@ -5,6 +5,7 @@
 // panel's UTF-8 text.
 
 #include "morse/EditFields.h"
+#include "morse/ShortcutLookup.h"
 
 #include <array>
 #include <optional>
@@ -57,12 +58,7 @@ enum class ShortcutEnterAction {
 
 // The text the play-time expansion puts after the key: every slot with that
 // key inserts its text directly after the key, so later slots come first.
-struct PlayTimeExpansion {
-    std::string inserted;            // Windows-1252
-    std::size_t pendingCharacters;   // length of the last matching slot's text
-};
-
-class ShortcutTable {
+class ShortcutTable final : public ShortcutLookup {
 public:
     static constexpr int kSlotCount = 26;
     static constexpr std::size_t kMaxTextLength = 36;
@@ -94,9 +90,9 @@ public:
     // then rows holding a single space.
     std::array<std::string, kSlotCount> alphabetRows() const;
 
-    // Typing a key: the last matching slot's text wins.
-    std::optional<std::string> typedExpansion(unsigned char c) const;
-    std::optional<PlayTimeExpansion> playTimeExpansion(unsigned char c) const;
+    // Texts of every slot with key c, in slot order (typing takes the last,
+    // play-time expansion inserts them all).
+    std::vector<std::string> textsFor(unsigned char c) const override;
 
     // Stored form: the key followed directly by the text. Loading fills the
     // next free slot; false when the value was refused or the table is full.

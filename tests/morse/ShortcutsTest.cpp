@@ -1,3 +1,4 @@
+#include "morse/PlayQueue.h"
 #include "morse/Shortcuts.h"
 
 #include "morse/LocalCharacters.h"
@@ -118,12 +119,14 @@ TEST_F(ShortcutsTest, LoadedDuplicateKeysModifyDeleteAndExpandTogether) {
     ASSERT_TRUE(shortcuts.loadStored("#other"));
     ASSERT_TRUE(shortcuts.loadStored("%second"));
 
-    EXPECT_EQ(shortcuts.typedExpansion('%'), "second");
-    const auto played = shortcuts.playTimeExpansion('%');
-    ASSERT_TRUE(played);
-    EXPECT_EQ(played->inserted, "secondfirst");
-    EXPECT_EQ(played->pendingCharacters, 6u);
-    EXPECT_FALSE(shortcuts.typedExpansion('&'));
+    MorseTable table;
+    EXPECT_EQ(textForTypedKey(U'%', table, shortcuts).text, "second");  // the last slot wins
+    PlayQueue queue;
+    queue.append("%");
+    queue.headStep(table, shortcuts);
+    EXPECT_EQ(queue.playQueue, "secondfirst");
+    EXPECT_EQ(queue.expansionCharsPending, 6);
+    EXPECT_TRUE(shortcuts.textsFor('&').empty());
 
     ASSERT_TRUE(shortcuts.modify('%', "same"));
     EXPECT_EQ(shortcuts.slot(1).text, "same");
