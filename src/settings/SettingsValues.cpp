@@ -171,12 +171,6 @@ std::optional<ShortcutLine> parseShortcutLine(std::string_view value) {
     return ShortcutLine{static_cast<unsigned char>(value[0]), std::string(value.substr(1, kShortcutTextLimit))};
 }
 
-LocalMessages defaultLocalMessages() {
-    LocalMessages messages;
-    messages[0] = kDefaultFirstMessage;
-    return messages;
-}
-
 LocalMessages localMessagesFromLines(std::span<const std::string> lines) {
     LocalMessages messages = defaultLocalMessages();
     for (size_t i = 0; i < lines.size() && i < kMessageCount; ++i) messages[i] = lines[i];

@@ -5,6 +5,8 @@
 // as it is"; functions that return a plain value apply the key's fallback for
 // text that does not fit.
 
+#include "morse/LocalMessages.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -99,10 +101,6 @@ std::optional<ShortcutLine> parseShortcutLine(std::string_view value);
 // MSG: the six local messages. The i-th MSG line read is message i; only
 // non-empty messages are written, so gaps close up, and with no line at all
 // message 1 comes back as the default.
-inline constexpr std::size_t kMessageCount = 6;
-inline constexpr std::string_view kDefaultFirstMessage = "73 de Q7XTR";
-using LocalMessages = std::array<std::string, kMessageCount>;
-LocalMessages defaultLocalMessages();
 LocalMessages localMessagesFromLines(std::span<const std::string> lines);
 std::vector<std::string> messageLinesToWrite(const LocalMessages& messages);
 
