@@ -10,6 +10,7 @@
 //   bench_sound_output idle [seconds] [--pause-idle]
 //       wake-ups of every thread of the process while the output is open
 //       and nothing is queued
+//   --frames N: frames per audio callback asked of SDL (default 256)
 //
 // Exits 0 with a message when no sound server is reachable.
 
@@ -59,7 +60,10 @@ void runEventLoopFor(int ms) {
     QCoreApplication::exec();
 }
 
+int gCallbackFrames = SdlSoundOutput::kCallbackFrames;
+
 bool openOutput(SdlSoundOutput& output) {
+    output.setRequestedCallbackFrames(gCallbackFrames);
     const int result = output.open(-1);
     if (result != kSoundOk) {
         std::printf("no sound output (error %d): is a sound server running? (. .ci/start-pulseaudio)\n", result);
@@ -256,13 +260,15 @@ int benchIdle(int seconds, bool pauseIdle) {
 
     const auto before = threadSwitches();
     const std::int64_t callsBefore = output.mixStats().mixCalls.load();
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     runEventLoopFor(seconds * 1000);
     const double elapsed = wall.nsecsElapsed() / 1e9;
-    std::printf("idle for %.1f s, %s; audio callbacks: %.1f/s\n", elapsed,
-                pauseIdle ? "SDL device paused while idle" : "SDL device running", 
-                (output.mixStats().mixCalls.load() - callsBefore) / elapsed);
+    std::printf("idle for %.1f s, %s; audio callbacks: %.1f/s; process CPU %.2f %% of one core\n", elapsed,
+                pauseIdle ? "SDL device paused while idle" : "SDL device running",
+                (output.mixStats().mixCalls.load() - callsBefore) / elapsed,
+                100.0 * (cpuSeconds() - cpuBefore) / elapsed);
     printSwitches(before, threadSwitches(), elapsed);
     return 0;
 }
@@ -274,11 +280,13 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     const bool pauseIdle = args.contains("--pause-idle");
+    const int framesAt = static_cast<int>(args.indexOf("--frames"));
+    if (framesAt > 0) gCallbackFrames = args.value(framesAt + 1).toInt();
     bool ok = false;
     const int seconds = args.value(2).toInt(&ok);
     if (mode == "latency") return benchLatency(pauseIdle);
     if (mode == "cpu") return benchCpu(ok ? seconds : 10);
     if (mode == "idle") return benchIdle(ok ? seconds : 5, pauseIdle);
-    std::printf("usage: bench_sound_output latency|cpu [seconds]|idle [seconds] [--pause-idle]\n");
+    std::printf("usage: bench_sound_output latency|cpu [seconds]|idle [seconds] [--pause-idle] [--frames N]\n");
     return 2;
 }

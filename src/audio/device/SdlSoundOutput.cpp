@@ -12,12 +12,12 @@ namespace {
 
 constexpr int kBytesPerFrame = 4;
 
-SDL_AudioSpec wantedSpec(SDL_AudioCallback callback, void* userdata) {
+SDL_AudioSpec wantedSpec(int frames, SDL_AudioCallback callback, void* userdata) {
     SDL_AudioSpec spec{};
     spec.freq = SoundOutput::kSampleRate;
     spec.format = AUDIO_S16SYS;
     spec.channels = SoundOutput::kChannels;
-    spec.samples = SdlSoundOutput::kCallbackFrames;
+    spec.samples = static_cast<Uint16>(frames);
     spec.callback = callback;
     spec.userdata = userdata;
     return spec;
@@ -45,6 +45,12 @@ SdlSoundOutput::~SdlSoundOutput() {
     if (audioInitialized_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     delete notifier_;
     if (eventFd_ >= 0) ::close(eventFd_);
+}
+
+void SdlSoundOutput::setRequestedCallbackFrames(int frames) {
+    int power = 64;
+    while (power < frames && power < 4096) power *= 2;
+    requestedCallbackFrames_ = power;
 }
 
 bool SdlSoundOutput::initAudioSubsystem() const {
@@ -75,7 +81,7 @@ int SdlSoundOutput::open(int index) {
     close();
     const char* name = index >= 0 ? SDL_GetAudioDeviceName(index, 0) : nullptr;
 
-    SDL_AudioSpec want = wantedSpec(&SdlSoundOutput::audioCallback, this);
+    SDL_AudioSpec want = wantedSpec(requestedCallbackFrames_, &SdlSoundOutput::audioCallback, this);
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts if the device wants another format.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
@@ -87,8 +93,8 @@ int SdlSoundOutput::open(int index) {
     priorityTried_ = false;
     engine().setLeadFrames(leadFramesFor(callbackFrames_));
     engine().setWake(&SdlSoundOutput::wakeGuiThread, this);
-    devicePaused_ = false;
-    SDL_PauseAudioDevice(device_, 0);
+    devicePaused_ = pauseWhenIdle_;
+    if (!devicePaused_) SDL_PauseAudioDevice(device_, 0);
     announceOpened();
     return kSoundOk;
 }

@@ -54,6 +54,12 @@ public:
     // adds lock traffic; kept to measure exactly that.
     void setPauseWhenIdle(bool on) { pauseWhenIdle_ = on; }
 
+    // Frames per callback asked of SDL at the next open (a power of two,
+    // 64..4096): shorter starts sounds sooner, longer rides out a busy
+    // machine. The lead follows the period SDL grants.
+    void setRequestedCallbackFrames(int frames);
+    int requestedCallbackFrames() const { return requestedCallbackFrames_; }
+
     // Diagnostics for benchmarks.
     int callbackFrames() const { return callbackFrames_; }
     const MixEngine::Stats& mixStats() const { return engine().stats(); }
@@ -70,6 +76,7 @@ private:
     void onWakeUp();
 
     std::uint32_t device_ = 0;
+    int requestedCallbackFrames_ = kCallbackFrames;
     int callbackFrames_ = 0;
     int eventFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
