@@ -17,14 +17,14 @@ const char* TestSoundOutput::opName(Op op) {
     return kNames[static_cast<int>(op)];
 }
 
-int TestSoundOutput::takeInjected(Op op) {
+int TestSoundOutput::takeInjected(Op op) const {
     int& code = injected_[static_cast<int>(op)];
     const int result = code;
     code = 0;
     return result;
 }
 
-int TestSoundOutput::log(Op op, int result, long long argument, const SoundBuffer* buffer) {
+int TestSoundOutput::log(Op op, int result, long long argument, const SoundBuffer* buffer) const {
     Call call;
     call.op = op;
     call.result = result;
@@ -108,10 +108,8 @@ int TestSoundOutput::restart() {
 }
 
 int TestSoundOutput::volume(quint32& value) const {
-    // The log is bookkeeping, not part of the output's state.
-    auto* self = const_cast<TestSoundOutput*>(this);
-    if (const int code = self->takeInjected(Op::Volume)) return self->log(Op::Volume, code);
-    return self->log(Op::Volume, EngineSoundOutput::volume(value));
+    if (const int code = takeInjected(Op::Volume)) return log(Op::Volume, code);
+    return log(Op::Volume, EngineSoundOutput::volume(value));
 }
 
 int TestSoundOutput::setVolume(quint32 value) {

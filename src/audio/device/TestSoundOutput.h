@@ -85,17 +85,18 @@ public:
 
 private:
     void mixPeriod(int frames);
-    int takeInjected(Op op);
-    int log(Op op, int result, long long argument = 0, const SoundBuffer* buffer = nullptr);
+    // const: volume() is const, and the log is bookkeeping, not state.
+    int takeInjected(Op op) const;
+    int log(Op op, int result, long long argument = 0, const SoundBuffer* buffer = nullptr) const;
 
     QStringList deviceNames_{QStringLiteral("Test output")};
     int openFailure_ = 0;
-    std::array<int, kOpCount> injected_{};
+    mutable std::array<int, kOpCount> injected_{};
     bool open_ = false;
     bool paused_ = false;
     int periodFrames_ = kDefaultPeriodFrames;
     bool recording_ = false;
-    std::vector<Call> calls_;
+    mutable std::vector<Call> calls_;
     std::vector<SoundBufferPtr> written_;
     std::vector<std::int16_t> output_;
     std::vector<std::int16_t> period_;
