@@ -19,6 +19,7 @@
 #include "audio/TextRendering.h"
 
 #include <sched.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -194,7 +195,18 @@ private:
 struct ThreadSwitches {
     std::string name;
     long long voluntary = 0, involuntary = 0;
+    double cpuSeconds = 0;
 };
+
+// utime + stime of one thread, from /proc (fields 14 and 15, in ticks).
+double threadCpuSeconds(const QString& statPath) {
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 std::map<int, ThreadSwitches> threadSwitches() {
     std::map<int, ThreadSwitches> result;
@@ -208,6 +220,7 @@ std::map<int, ThreadSwitches> threadSwitches() {
             if (line.startsWith("voluntary_ctxt_switches:")) s.voluntary = line.mid(24).trimmed().toLongLong();
             if (line.startsWith("nonvoluntary_ctxt_switches:")) s.involuntary = line.mid(27).trimmed().toLongLong();
         }
+        s.cpuSeconds = threadCpuSeconds(tasks.filePath(tid + "/stat"));
         result[tid.toInt()] = s;
     }
     return result;
@@ -219,8 +232,9 @@ void printSwitches(const std::map<int, ThreadSwitches>& before, const std::map<i
         const auto it = before.find(tid);
         const long long v = s.voluntary - (it != before.end() ? it->second.voluntary : 0);
         const long long n = s.involuntary - (it != before.end() ? it->second.involuntary : 0);
-        std::printf("  thread %-16s wake-ups %7.1f/s (voluntary %lld, involuntary %lld)\n", s.name.c_str(),
-                    (v + n) / seconds, v, n);
+        const double cpu = s.cpuSeconds - (it != before.end() ? it->second.cpuSeconds : 0);
+        std::printf("  thread %-16s wake-ups %7.1f/s (voluntary %lld, involuntary %lld), CPU %.2f %%\n",
+                    s.name.c_str(), (v + n) / seconds, v, n, 100.0 * cpu / seconds);
     }
 }
 
@@ -235,6 +249,7 @@ int benchCpu(int seconds) {
     const auto switchesBefore = threadSwitches();
     const double cpuBefore = cpuSeconds();
     const std::int64_t framesBefore = output.mixStats().framesMixed.load();
+    const std::int64_t mixNsBefore = output.mixStats().mixNs.load();
     QElapsedTimer wall;
     wall.start();
     runEventLoopFor(seconds * 1000);
@@ -245,6 +260,8 @@ int benchCpu(int seconds) {
     std::printf("played text at 40 wpm for %.1f s (%lld buffers written in all, %.1f s of audio mixed)\n", elapsed,
                 static_cast<long long>(player.written()), static_cast<double>(frames) / kFramesPerSecond);
     std::printf("process CPU: %.3f s = %.2f %% of one core (goal < 2 %%)\n", cpu, 100.0 * cpu / elapsed);
+    std::printf("in the audio callback (mix): %.3f %% of one core\n",
+                100.0 * (output.mixStats().mixNs.load() - mixNsBefore) / 1e9 / elapsed);
     std::printf("audio thread: %s; lost events: %lld\n", threadPriorityName(output.audioThreadPriority()),
                 static_cast<long long>(output.mixStats().lostEvents.load()));
     printSwitches(switchesBefore, threadSwitches(), elapsed);

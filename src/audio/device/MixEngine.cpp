@@ -56,6 +56,7 @@ void MixEngine::discardAll() {
 }
 
 void MixEngine::mix(std::int16_t* out, int frames) {
+    const std::int64_t startNs = steadyNowNs();
     posted_ = false;
     stats_.mixCalls.fetch_add(1, std::memory_order_relaxed);
     acceptRequests();
@@ -81,6 +82,7 @@ void MixEngine::mix(std::int16_t* out, int frames) {
     checkLead();
     stats_.framesMixed.fetch_add(frames, std::memory_order_relaxed);
     if (posted_ && wake_ != nullptr) wake_(wakeContext_);
+    stats_.mixNs.fetch_add(steadyNowNs() - startNs, std::memory_order_relaxed);
 }
 
 int MixEngine::headRemainingFrames() {

@@ -41,6 +41,7 @@ public:
     struct Stats {
         std::atomic<std::int64_t> framesMixed{0};
         std::atomic<std::int64_t> mixCalls{0};
+        std::atomic<std::int64_t> mixNs{0};  // time spent in mix(), steady clock
         std::atomic<std::uint64_t> lastStartedId{0};
         std::atomic<std::int64_t> lastStartedNs{0};  // steady clock, when its first frame was mixed
         std::atomic<std::int64_t> lostEvents{0};     // must stay 0
