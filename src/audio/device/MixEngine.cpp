@@ -1,0 +1,233 @@
+#include "audio/device/MixEngine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace velumi {
+
+namespace {
+
+constexpr int kMaxChannelVolume = 0xFFFF;
+// Per-frame step of a volume change, so that any change completes within
+// one ramp.
+constexpr int kVolumeStep = (kMaxChannelVolume + MixEngine::kRampFrames - 1) / MixEngine::kRampFrames;
+constexpr std::size_t kBytesPerFrame = 2 * sizeof(std::int16_t);
+
+int stepToward(int current, int target) {
+    return current < target ? std::min(target, current + kVolumeStep) : std::max(target, current - kVolumeStep);
+}
+
+std::int64_t steadyNowNs() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int16_t scaled(std::int16_t sample, float gain) {
+    return static_cast<std::int16_t>(std::lrintf(static_cast<float>(sample) * gain));
+}
+
+}  // namespace
+
+bool MixEngine::submit(const std::int16_t* samples, int frames, BufferRole role, std::uint64_t id) {
+    Request request;
+    request.samples = samples;
+    request.frames = std::max(0, frames);
+    request.role = role;
+    request.id = id;
+    // Only this thread changes the generations, so relaxed loads see its own
+    // latest values; the ring's release/acquire carries them to mix().
+    request.resetGeneration = resetGeneration_.load(std::memory_order_relaxed);
+    request.roleGeneration = roleGeneration_[static_cast<int>(role)].load(std::memory_order_relaxed);
+    return requests_.push(request);
+}
+
+void MixEngine::dropAll() { resetGeneration_.fetch_add(1, std::memory_order_release); }
+
+void MixEngine::dropRole(BufferRole role) {
+    roleGeneration_[static_cast<int>(role)].fetch_add(1, std::memory_order_release);
+}
+
+void MixEngine::discardAll() {
+    acceptRequests();
+    while (count_ > 0) finishHead();
+    pauseLevel_ = pauseRequested_ ? 0 : kRampFrames;
+}
+
+void MixEngine::mix(std::int16_t* out, int frames) {
+    const std::int64_t startNs = steadyNowNs();
+    posted_ = false;
+    stats_.mixCalls.fetch_add(1, std::memory_order_relaxed);
+    acceptRequests();
+    pauseRequested_ = paused_.load(std::memory_order_acquire);
+    const std::uint32_t volume = volume_.load(std::memory_order_acquire);
+    targetVolume_ = {static_cast<int>(volume & 0xFFFF), static_cast<int>(volume >> 16)};
+    applyDrops();
+    if (count_ == 0 || voices_[0].position == 0) settleWhileIdle();
+
+    int done = 0;
+    while (done < frames && count_ > 0) {
+        if (pauseRequested_ && pauseLevel_ == 0) break;  // held: position kept, silence out
+        done += playHead(out + 2 * static_cast<std::size_t>(done), frames - done);
+    }
+    // Empty buffers left at the head end here, even in a call for no frames.
+    while (count_ > 0 && voices_[0].request.frames == 0) finishHead();
+    if (done < frames) std::memset(out + 2 * static_cast<std::size_t>(done), 0, (frames - done) * kBytesPerFrame);
+    if (count_ == 0) {
+        settleWhileIdle();
+        if (done < frames) ranDry_ = true;
+    }
+
+    checkLead();
+    stats_.framesMixed.fetch_add(frames, std::memory_order_relaxed);
+    if (posted_ && wake_ != nullptr) wake_(wakeContext_);
+    stats_.mixNs.fetch_add(steadyNowNs() - startNs, std::memory_order_relaxed);
+}
+
+int MixEngine::headRemainingFrames() {
+    acceptRequests();
+    pauseRequested_ = paused_.load(std::memory_order_acquire);
+    applyDrops();
+    if (count_ == 0) return -1;
+    const Voice& head = voices_[0];
+    return head.fading() ? head.fadeLeft : head.remaining();
+}
+
+void MixEngine::acceptRequests() {
+    Request request;
+    while (count_ < kMaxQueued && requests_.pop(request)) {
+        voices_[count_] = Voice{};
+        voices_[count_].request = request;
+        ++count_;
+    }
+}
+
+bool MixEngine::isStale(const Voice& voice, std::uint64_t reset, const std::uint64_t* roles) const {
+    return voice.request.resetGeneration < reset ||
+           voice.request.roleGeneration < roles[static_cast<int>(voice.request.role)];
+}
+
+void MixEngine::applyDrops() {
+    const std::uint64_t reset = resetGeneration_.load(std::memory_order_acquire);
+    std::uint64_t roles[kRoles];
+    for (int r = 0; r < kRoles; ++r) roles[r] = roleGeneration_[r].load(std::memory_order_acquire);
+
+    // Paused down to silence: nothing sounds, so nothing needs a fade.
+    const bool heldSilent = pauseLevel_ == 0;
+    int i = 0;
+    while (i < count_) {
+        Voice& voice = voices_[i];
+        if (!isStale(voice, reset, roles)) {
+            ++i;
+            continue;
+        }
+        // Only the head can be sounding; cutting it would click, so it fades.
+        if (i == 0 && voice.position > 0 && !heldSilent) {
+            if (!voice.fading()) {
+                voice.fadeScaled = voice.remaining() > kRampFrames;
+                voice.fadeLeft = std::min(kRampFrames, voice.remaining());
+            }
+            ++i;
+            continue;
+        }
+        if (!voice.dueSent) post(Event::Kind::Due, voice.request.id);
+        post(Event::Kind::Released, voice.request.id);
+        removeAt(i);
+    }
+}
+
+int MixEngine::playHead(std::int16_t* out, int frames) {
+    Voice& voice = voices_[0];
+    if (voice.remaining() == 0 || voice.fadeLeft == 0) {
+        finishHead();
+        return 0;
+    }
+    int n = std::min(frames, voice.remaining());
+    if (voice.fading()) n = std::min(n, voice.fadeLeft);
+
+    const std::int16_t* in = voice.request.samples + 2 * static_cast<std::size_t>(voice.position);
+    int played = n;
+    if (plainCopyPossible(voice)) {
+        std::memcpy(out, in, n * kBytesPerFrame);
+    } else {
+        played = copyScaled(in, out, n, voice);
+    }
+    if (voice.position == 0 && played > 0) noteStart(voice.request.id);
+    voice.position += played;
+    if (voice.fading()) voice.fadeLeft -= played;
+    if (voice.remaining() == 0 || voice.fadeLeft == 0) finishHead();
+    return played;
+}
+
+void MixEngine::noteStart(std::uint64_t id) {
+    if (ranDry_) stats_.startsAfterSilence.fetch_add(1, std::memory_order_relaxed);
+    ranDry_ = false;
+    stats_.lastStartedNs.store(steadyNowNs(), std::memory_order_relaxed);
+    stats_.lastStartedId.store(id, std::memory_order_release);
+}
+
+bool MixEngine::plainCopyPossible(const Voice& voice) const {
+    return !(voice.fading() && voice.fadeScaled) && !pauseRequested_ && pauseLevel_ == kRampFrames &&
+           channelVolume_[0] == kMaxChannelVolume && channelVolume_[1] == kMaxChannelVolume &&
+           targetVolume_[0] == kMaxChannelVolume && targetVolume_[1] == kMaxChannelVolume;
+}
+
+// Frame by frame, for the rare stretches with a ramp or a reduced volume.
+// Stops early when a pause has faded to silence.
+int MixEngine::copyScaled(const std::int16_t* in, std::int16_t* out, int frames, Voice& voice) {
+    const bool fade = voice.fading() && voice.fadeScaled;
+    for (int i = 0; i < frames; ++i) {
+        if (pauseRequested_) {
+            if (pauseLevel_ == 0) return i;
+            --pauseLevel_;
+        } else if (pauseLevel_ < kRampFrames) {
+            ++pauseLevel_;
+        }
+        float gain = static_cast<float>(pauseLevel_) / kRampFrames;
+        if (fade) gain *= static_cast<float>(voice.fadeLeft - i - 1) / kRampFrames;
+        for (int c = 0; c < 2; ++c) {
+            channelVolume_[c] = stepToward(channelVolume_[c], targetVolume_[c]);
+            const float channelGain = gain * static_cast<float>(channelVolume_[c]) / kMaxChannelVolume;
+            out[2 * i + c] = scaled(in[2 * i + c], channelGain);
+        }
+    }
+    return frames;
+}
+
+// Nothing is sounding, so pause and volume take their new values at once.
+void MixEngine::settleWhileIdle() {
+    pauseLevel_ = pauseRequested_ ? 0 : kRampFrames;
+    channelVolume_ = targetVolume_;
+}
+
+void MixEngine::finishHead() {
+    const Voice& voice = voices_[0];
+    if (!voice.dueSent) post(Event::Kind::Due, voice.request.id);
+    post(Event::Kind::Released, voice.request.id);
+    removeAt(0);
+}
+
+void MixEngine::removeAt(int index) {
+    for (int i = index + 1; i < count_; ++i) voices_[i - 1] = voices_[i];
+    --count_;
+}
+
+// A buffer is due for its completion report once no more than the lead is
+// left of it, so that the writer can answer before it runs out. One that is
+// shorter than the lead is thus due as soon as it starts.
+void MixEngine::checkLead() {
+    if (count_ == 0) return;
+    Voice& head = voices_[0];
+    if (head.position > 0 && !head.dueSent && !head.fading() && head.remaining() <= leadFrames_) {
+        head.dueSent = true;
+        post(Event::Kind::Due, head.request.id);
+    }
+}
+
+void MixEngine::post(Event::Kind kind, std::uint64_t id) {
+    if (!events_.push(Event{kind, id})) stats_.lostEvents.fetch_add(1, std::memory_order_relaxed);
+    posted_ = true;
+}
+
+}  // namespace velumi

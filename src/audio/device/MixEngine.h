@@ -1,0 +1,144 @@
+#pragma once
+// The audio-thread half of a sound output. It plays the buffers written to
+// the output back to back, sample-contiguous, into the period buffer the
+// sound system asks for, and tells the GUI thread when a buffer is due for
+// its completion report and when it no longer reads it.
+//
+// Hand-off, all without locks or allocation:
+//  - GUI -> audio: a ring of play requests (raw sample pointers; the GUI side
+//    keeps the buffers alive), plus atomics for everything that must act at
+//    once and may be asked any number of times: drop generations (reset and
+//    drop by role), pause, volume. A request carries the generations current
+//    when it was written, so a reset drops exactly what was written before it.
+//  - audio -> GUI: a ring of events (Due, Released) and a wake-up hook, called
+//    at most once per mix() and only when events were posted.
+// The GUI side never has more than kMaxQueued buffers unreleased, so neither
+// ring can overflow: each buffer yields at most one request and two events.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "audio/device/SoundBuffer.h"
+#include "audio/device/SpscRing.h"
+
+namespace velumi {
+
+class MixEngine {
+public:
+    static constexpr int kMaxQueued = 64;
+    static constexpr int kRampFrames = 50;  // fade on drop, pause and volume changes: 2.3 ms
+    static constexpr std::uint32_t kFullVolume = 0xFFFFFFFFu;
+
+    struct Event {
+        enum class Kind : std::uint8_t { Due, Released };
+        Kind kind = Kind::Due;
+        std::uint64_t id = 0;
+    };
+    using WakeFunction = void (*)(void* context);
+
+    // Readable from any thread, for diagnostics and benchmarks.
+    struct Stats {
+        std::atomic<std::int64_t> framesMixed{0};
+        std::atomic<std::int64_t> mixCalls{0};
+        std::atomic<std::int64_t> mixNs{0};  // time spent in mix(), steady clock
+        std::atomic<std::uint64_t> lastStartedId{0};
+        std::atomic<std::int64_t> lastStartedNs{0};  // steady clock, when its first frame was mixed
+        std::atomic<std::int64_t> lostEvents{0};     // must stay 0
+        // Buffers that started after the output had run dry: 1 per playback
+        // when the writer keeps up, more when a gap opened between buffers.
+        std::atomic<std::int64_t> startsAfterSilence{0};
+    };
+
+    explicit MixEngine(int leadFrames = 0) : leadFrames_(leadFrames) {}
+    MixEngine(const MixEngine&) = delete;
+    MixEngine& operator=(const MixEngine&) = delete;
+
+    // --- GUI thread, only while mix() cannot run (device closed) ---
+    void setLeadFrames(int frames) { leadFrames_ = frames; }
+    int leadFrames() const { return leadFrames_; }
+    void setWake(WakeFunction wake, void* context) {
+        wake_ = wake;
+        wakeContext_ = context;
+    }
+    // Drops every request and voice at once (no fade: nothing is playing),
+    // posting their events.
+    void discardAll();
+
+    // --- GUI thread, any time ---
+    // False when kMaxQueued requests are already waiting.
+    bool submit(const std::int16_t* samples, int frames, BufferRole role, std::uint64_t id);
+    void dropAll();
+    void dropRole(BufferRole role);
+    void setPaused(bool paused) { paused_.store(paused, std::memory_order_release); }
+    // Low word left, high word right, 0..0xFFFF each.
+    void setVolume(std::uint32_t value) { volume_.store(value, std::memory_order_release); }
+    bool takeEvent(Event& event) { return events_.pop(event); }
+
+    // --- audio thread ---
+    void mix(std::int16_t* out, int frames);
+    // Frames still to play of the buffer playing or next to play, -1 when
+    // nothing is queued. Used by the virtual clock of the test output.
+    int headRemainingFrames();
+
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Request {
+        const std::int16_t* samples = nullptr;
+        int frames = 0;
+        BufferRole role = BufferRole::Character;
+        std::uint64_t id = 0;
+        std::uint64_t resetGeneration = 0;
+        std::uint64_t roleGeneration = 0;
+    };
+    struct Voice {
+        Request request;
+        int position = 0;
+        int fadeLeft = -1;     // >= 0 once dropped while playing: frames still to play
+        bool fadeScaled = false;  // false: too close to its end to fade, it plays out as written
+        bool dueSent = false;
+        int remaining() const { return request.frames - position; }
+        bool fading() const { return fadeLeft >= 0; }
+    };
+    static constexpr int kRoles = 3;
+
+    void acceptRequests();
+    void applyDrops();
+    bool isStale(const Voice& voice, std::uint64_t reset, const std::uint64_t* roles) const;
+    int playHead(std::int16_t* out, int frames);
+    int copyScaled(const std::int16_t* in, std::int16_t* out, int frames, Voice& voice);
+    bool plainCopyPossible(const Voice& voice) const;
+    void noteStart(std::uint64_t id);
+    void settleWhileIdle();
+    void finishHead();
+    void removeAt(int index);
+    void checkLead();
+    void post(Event::Kind kind, std::uint64_t id);
+
+    // Shared with the GUI thread.
+    SpscRing<Request, kMaxQueued> requests_;
+    SpscRing<Event, 2 * kMaxQueued> events_;
+    std::atomic<std::uint64_t> resetGeneration_{0};
+    std::array<std::atomic<std::uint64_t>, kRoles> roleGeneration_{};
+    std::atomic<bool> paused_{false};
+    std::atomic<std::uint32_t> volume_{kFullVolume};
+    Stats stats_;
+
+    // Set while stopped.
+    int leadFrames_ = 0;
+    WakeFunction wake_ = nullptr;
+    void* wakeContext_ = nullptr;
+
+    // Audio thread only.
+    std::array<Voice, kMaxQueued> voices_{};
+    int count_ = 0;
+    bool pauseRequested_ = false;
+    int pauseLevel_ = kRampFrames;  // kRampFrames: full sound, 0: held silent
+    std::array<int, 2> channelVolume_{0xFFFF, 0xFFFF};
+    std::array<int, 2> targetVolume_{0xFFFF, 0xFFFF};
+    bool posted_ = false;
+    bool ranDry_ = true;  // silence went out since the last buffer ended
+};
+
+}  // namespace velumi

@@ -1,0 +1,90 @@
+#pragma once
+// The sound output on SDL2 audio: callback mode, 22050 frames/s, stereo,
+// 16-bit native order, on the default or a chosen output device.
+//
+// The SDL callback only runs MixEngine::mix(): it copies from the written
+// buffers, never allocates, locks or frees. When it has news it writes an
+// eventfd; a QSocketNotifier on the GUI thread then takes the news and emits
+// bufferDone() in order. Nothing else wakes up: no timers, and while nothing
+// is queued the callback only writes silence and posts nothing.
+
+#include <atomic>
+#include <cstdint>
+
+#include "audio/device/EngineSoundOutput.h"
+#include "audio/device/ThreadPriority.h"
+
+class QSocketNotifier;
+
+namespace velumi {
+
+class SdlSoundOutput final : public EngineSoundOutput {
+    Q_OBJECT
+public:
+    // Frames per callback asked of SDL: 11.6 ms, short enough for a quick
+    // sidetone start, long enough to keep the callback's cost negligible.
+    static constexpr int kCallbackFrames = 256;
+    // Time left to the GUI thread to render and write the next buffer after
+    // a report, beyond the callback periods: 50 ms.
+    static constexpr int kGuiMarginFrames = 1103;
+
+    // Reported that many frames before a buffer's end: one period for the
+    // callback that notices it, one for a callback that comes early (the
+    // server asks in bursts), and the GUI margin.
+    static constexpr int leadFramesFor(int callbackFrames) { return 2 * callbackFrames + kGuiMarginFrames; }
+
+    explicit SdlSoundOutput(QObject* parent = nullptr);
+    ~SdlSoundOutput() override;
+
+    QStringList deviceNames() const override;
+    // kSoundNoDriver when SDL has no working audio driver (no sound server),
+    // kSoundBadDevice for an index outside deviceNames() (the open device
+    // stays open), kSoundError when the device refuses to open. Reopening
+    // closes the current device first.
+    int open(int index) override;
+    // Stops the device; everything written is released, and reported when
+    // it was not yet.
+    void close() override;
+    bool isOpen() const override { return device_ != 0; }
+    int write(const SoundBufferPtr& buffer) override;
+
+    // Pauses the SDL device whenever nothing is in use, resuming it on the
+    // next write. Off by default: SDL 2 keeps its audio thread feeding
+    // silence to the server while paused, so this saves no wake-up and only
+    // adds lock traffic; kept to measure exactly that.
+    void setPauseWhenIdle(bool on) { pauseWhenIdle_ = on; }
+
+    // Frames per callback asked of SDL at the next open (a power of two,
+    // 64..4096): shorter starts sounds sooner, longer rides out a busy
+    // machine. The lead follows the period SDL grants.
+    void setRequestedCallbackFrames(int frames);
+    int requestedCallbackFrames() const { return requestedCallbackFrames_; }
+
+    // Diagnostics for benchmarks.
+    int callbackFrames() const { return callbackFrames_; }
+    const MixEngine::Stats& mixStats() const { return engine().stats(); }
+    ThreadPriority audioThreadPriority() const {
+        return static_cast<ThreadPriority>(audioThreadPriority_.load(std::memory_order_relaxed));
+    }
+
+private:
+    static void audioCallback(void* self, std::uint8_t* stream, int bytes);
+    static void wakeGuiThread(void* self);
+    bool initAudioSubsystem() const;
+    bool listenForWakeUps();
+    void clearWakeUp();
+    void onWakeUp();
+
+    std::uint32_t device_ = 0;
+    int requestedCallbackFrames_ = kCallbackFrames;
+    int callbackFrames_ = 0;
+    int eventFd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    mutable bool audioInitialized_ = false;
+    bool pauseWhenIdle_ = false;
+    bool devicePaused_ = false;
+    bool priorityTried_ = false;  // audio thread only
+    std::atomic<int> audioThreadPriority_{static_cast<int>(ThreadPriority::Unchanged)};
+};
+
+}  // namespace velumi

@@ -1,0 +1,107 @@
+// The real output's device handling and reporting against a running sound
+// server (. .ci/start-pulseaudio); skips when none answers.
+
+#include "audio/device/SdlSoundOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "audio/support/QtTestApp.h"
+#include "audio/support/SinkCapture.h"
+#include "morse/Timing.h"
+
+namespace velumi {
+namespace {
+
+SoundBufferPtr makeBuffer(std::uint64_t serial, int frames) {
+    auto buffer = std::make_shared<SoundBuffer>();
+    buffer->samples.assign(2 * static_cast<size_t>(frames), 0);
+    buffer->serial = serial;
+    return buffer;
+}
+
+class SdlSoundOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::qtTestApp();
+        QString why;
+        if (!testing::soundServerReachable(&why)) GTEST_SKIP() << why.toStdString();
+        QObject::connect(&output, &SoundOutput::bufferDone,
+                         [this](const SoundBufferPtr& buffer) { reported.push_back(buffer->serial); });
+    }
+
+    SdlSoundOutput output;
+    std::vector<std::uint64_t> reported;
+};
+
+TEST_F(SdlSoundOutputTest, OpensTheDefaultDeviceAnnouncesItAndRefusesUnknownDevices) {
+    const QStringList names = output.deviceNames();
+    ASSERT_FALSE(names.isEmpty());
+    int opened = 0;
+    QObject::connect(&output, &SoundOutput::opened, [&] { ++opened; });
+
+    ASSERT_EQ(output.open(-1), kSoundOk);
+    EXPECT_EQ(opened, 0) << "opened() must come through the event loop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened == 1; }, 2000));
+    EXPECT_EQ(output.completionLeadFrames(), SdlSoundOutput::leadFramesFor(output.callbackFrames()));
+
+    EXPECT_EQ(output.open(static_cast<int>(names.size())), kSoundBadDevice);
+    EXPECT_EQ(output.open(-2), kSoundBadDevice);
+    EXPECT_TRUE(output.isOpen()) << "a refused index must not close the open device";
+    ASSERT_EQ(output.open(0), kSoundOk);  // reopening another device
+
+    quint32 volume = 0;
+    EXPECT_EQ(output.setVolume(0x80004000u), kSoundOk);
+    EXPECT_EQ(output.volume(volume), kSoundOk);
+    EXPECT_EQ(volume, 0x80004000u);
+}
+
+TEST_F(SdlSoundOutputTest, ReportsInWriteOrderAndReleasesEveryBuffer) {
+    ASSERT_EQ(output.open(-1), kSoundOk);
+    std::vector<SoundBufferPtr> buffers;
+    for (std::uint64_t serial = 1; serial <= 4; ++serial) {
+        buffers.push_back(makeBuffer(serial, serial == 3 ? 100 : 3000));  // one shorter than the lead
+        ASSERT_EQ(output.write(buffers.back()), kSoundOk);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reported.size() == 4; }, 5000)) << reported.size() << " reported";
+    EXPECT_EQ(reported, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::none_of(buffers.begin(), buffers.end(), [&](auto& b) { return output.inUse(*b); }); },
+        2000));
+    EXPECT_EQ(output.mixStats().lostEvents.load(), 0);
+}
+
+TEST_F(SdlSoundOutputTest, ResetDropsAtOnceAndTheNextWritePlays) {
+    ASSERT_EQ(output.open(-1), kSoundOk);
+    const auto longOne = makeBuffer(1, 10 * kFramesPerSecond), queued = makeBuffer(2, 1000);
+    ASSERT_EQ(output.write(longOne), kSoundOk);
+    ASSERT_EQ(output.write(queued), kSoundOk);
+    QTest::qWait(100);
+
+    QElapsedTimer sinceReset;
+    sinceReset.start();
+    ASSERT_EQ(output.reset(), kSoundOk);
+    const auto next = makeBuffer(3, 1000);
+    ASSERT_EQ(output.write(next), kSoundOk);
+    EXPECT_TRUE(reported.empty()) << "reset reported synchronously";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reported.size() == 3; }, 3000));
+    EXPECT_EQ(reported, (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !output.inUse(*longOne) && !output.inUse(*next); }, 2000));
+    EXPECT_LT(sinceReset.elapsed(), 2000) << "the 10 s buffer was not cut";
+}
+
+TEST_F(SdlSoundOutputTest, CloseReportsWhatWasStillQueued) {
+    ASSERT_EQ(output.open(-1), kSoundOk);
+    const auto a = makeBuffer(1, 5 * kFramesPerSecond), b = makeBuffer(2, 1000);
+    ASSERT_EQ(output.write(a), kSoundOk);
+    ASSERT_EQ(output.write(b), kSoundOk);
+    output.close();
+    EXPECT_FALSE(output.inUse(*a) || output.inUse(*b));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reported.size() == 2; }, 1000));
+    EXPECT_EQ(output.write(b), kSoundInvalidHandle);
+}
+
+}  // namespace
+}  // namespace velumi
