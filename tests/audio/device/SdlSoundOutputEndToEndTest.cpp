@@ -10,14 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <cmath>
-#include <cstdio>
 
 #include "audio/ToneTables.h"
 #include "audio/device/SdlSoundOutput.h"
 #include "audio/support/MorseTimingModel.h"
 #include "audio/support/QtTestApp.h"
 #include "audio/support/SinkCapture.h"
+#include "audio/support/TimingChecks.h"
 #include "audio/support/ToneEdges.h"
 
 namespace velumi {
@@ -25,8 +24,6 @@ namespace {
 
 using testing::ChainPlayer;
 using testing::SinkCapture;
-
-constexpr double kFramesPerMs = kFramesPerSecond / 1000.0;
 
 class SdlSoundOutputEndToEnd : public ::testing::Test {
 protected:
@@ -62,31 +59,9 @@ protected:
 
         const auto tones = testing::detectTones(recording, 800.0);
         const auto expected = testing::expectedTones(MorseTable(), text, timing);
-        ASSERT_EQ(tones.size(), expected.size());
-        checkLengths(tones, expected);
+        testing::expectTimingModel(tones, expected);
     }
 
-    static void checkLengths(const std::vector<testing::ToneSpan>& tones,
-                             const std::vector<testing::ExpectedTone>& expected) {
-        // Half-amplitude points sit half a ramp inside each end of a tone.
-        double worstTone = 0, worstSilence = 0;
-        for (size_t i = 0; i < tones.size(); ++i) {
-            const double toneError = tones[i].length() - (expected[i].toneFrames - kRampFrames);
-            EXPECT_LE(std::abs(toneError), kFramesPerMs) << "tone " << i;
-            worstTone = std::max(worstTone, std::abs(toneError));
-            if (i + 1 < tones.size()) {
-                const double silence = tones[i + 1].start - tones[i].end;
-                const double silenceError = silence - (expected[i].silenceAfterFrames + kRampFrames);
-                EXPECT_LE(std::abs(silenceError), kFramesPerMs) << "silence after tone " << i;
-                worstSilence = std::max(worstSilence, std::abs(silenceError));
-            }
-        }
-        const double spanError = (tones.back().end - tones.front().start) -
-                                 (static_cast<double>(testing::expectedSpan(expected)) - kRampFrames);
-        EXPECT_LE(std::abs(spanError), 2 * kFramesPerMs) << "gaps added up";
-        std::printf("%zu tones; worst tone error %.3f ms, worst silence error %.3f ms, span error %.3f ms\n",
-                    tones.size(), worstTone / kFramesPerMs, worstSilence / kFramesPerMs, spanError / kFramesPerMs);
-    }
 };
 
 TEST_F(SdlSoundOutputEndToEnd, ParisParisAt25WpmKeepsTheTimingModelWithoutGaps) { playAndCheck("PARIS PARIS", 25); }

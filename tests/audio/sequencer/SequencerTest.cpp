@@ -73,10 +73,24 @@ struct SequencerTest : ::testing::Test {
         sequencer.StartClick();
     }
 
+    void deliver() {
+        QCoreApplication::processEvents();
+        output.deliverQueued();
+    }
+
     // Plays everything, answering completions as they come.
     void playToTheEnd() {
-        for (int guard = 0; guard < 1000 && output.completeNext(); ++guard) output.deliverQueued();
-        output.deliverQueued();
+        deliver();
+        for (int guard = 0; guard < 1000 && output.completeNext(); ++guard) deliver();
+        deliver();
+    }
+
+    // Plays `frames` frames period by period, answering completions in time.
+    void playFrames(int frames) {
+        for (int done = 0; done < frames; done += 256) {
+            output.advanceFrames(std::min(256, frames - done));
+            deliver();
+        }
     }
 
     // What the renderer makes of a text replayed from the text box.
@@ -115,8 +129,7 @@ TEST_F(SequencerTest, KeyTypedWhileACharacterSoundsWaitsItsTurn) {
     type("a");
     // "b" arrives while "a" is still sounding: it waits in the queue, and
     // no second start silence comes before it.
-    output.advanceFrames(2083 * 3 + 2000);
-    output.deliverQueued();
+    playFrames(startSilence() + 2000);
     sequencer.playQueue.append("b");
     sequencer.StartClick();  // harmless while a buffer plays
     playToTheEnd();
@@ -126,8 +139,7 @@ TEST_F(SequencerTest, KeyTypedWhileACharacterSoundsWaitsItsTurn) {
 
 TEST_F(SequencerTest, StartSilenceComesBackWhenAKeyIsTypedDuringPlayback) {
     type("a");
-    output.advanceFrames(2083 * 3 + 2000);
-    output.deliverQueued();
+    playFrames(startSilence() + 2000);
     type("b");  // typing marks playback as starting again
     playToTheEnd();
     EXPECT_EQ(writtenFrames(), (std::vector<int>{startSilence(), frames(".-"), startSilence(), frames("-...")}));
