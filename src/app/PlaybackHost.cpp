@@ -2,7 +2,7 @@
 
 #include "app/QuitSequence.h"
 #include "app/TForm1.h"
-#include "app/UserMessages.h"
+#include "app/TFormDialog.h"
 
 namespace velumi {
 
@@ -18,10 +18,10 @@ void PlaybackHost::endOfPlayback() { form_.EndOfPlayback(); }
 
 bool PlaybackHost::programEnding() const { return form_.state.fin_programme; }
 
-void PlaybackHost::warning(const std::string& text) { ui::warn(QString::fromStdString(text)); }
+void PlaybackHost::warning(const std::string& text) { TFormDialog::warn(QString::fromStdString(text)); }
 
 void PlaybackHost::fatal(const std::string& text) {
-    ui::warn(QString::fromStdString(text));
+    TFormDialog::warn(QString::fromStdString(text));
     form_.quitSequence().terminate(QuitSequence::kFatalStatus);
 }
 

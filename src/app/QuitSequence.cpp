@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "app/Beep.h"
 #include "app/TForm1.h"
-#include "app/UserMessages.h"
+#include "app/TFormDialog.h"
 
 namespace velumi {
 
@@ -17,7 +18,7 @@ void QuitSequence::quitButton() {
     stopQuizTimer();
     stopContinuousReplayTimer();
     resetQuizPlayButton();
-    const bool yes = ui::ask(QStringLiteral("You quit ! Are you sure ?"));
+    const bool yes = TFormDialog::ask(QStringLiteral("You quit ! Are you sure ?"));
     // A quit signal may have ended everything while the question was open.
     if (!yes || terminated_) return;
     stopPlaying();
@@ -45,7 +46,7 @@ void QuitSequence::finish(BeepSwitch beep) {
     writeSettings();
     // The quiz silences Velumi's beep while it runs; leaving from there must
     // not leave it off.
-    if (beep == BeepSwitch::On) ui::setBeepEnabled(true);
+    if (beep == BeepSwitch::On) setBeepEnabled(true);
     terminate(0);
 }
 

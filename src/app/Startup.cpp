@@ -18,7 +18,9 @@
 #include "app/SoundControls.h"
 #include "app/TForm1.h"
 #include "morse/Rounding.h"
-#include "training/ReferenceListViews.h"
+#include "training/AbbreviationListView.h"
+#include "training/AlphabetListView.h"
+#include "training/QCodeListView.h"
 
 namespace velumi {
 namespace {

@@ -15,20 +15,24 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/Beep.h"
 #include "app/HelpWindow.h"
 #include "app/MainMenu.h"
 #include "app/ModeChooser.h"
 #include "app/QuitSequence.h"
 #include "app/SoundControls.h"
 #include "app/Startup.h"
+#include "app/TFormDialog.h"
 #include "app/UpDown.h"
-#include "app/UserMessages.h"
 #include "app/VolumeMixer.h"
 #include "monitor/MonitorGroupBox.h"
 #include "training/FilePanel.h"
 #include "training/QuizArea.h"
 #include "training/RandomGroupBox.h"
-#include "training/ReferenceListViews.h"
+#include "training/AbbreviationListView.h"
+#include "training/AlphabetListView.h"
+#include "training/QCodeListView.h"
+#include "training/ReferenceLists.h"
 #include "training/TextBoxPanel.h"
 #include "training/TextTyping.h"
 
@@ -59,7 +63,7 @@ TForm1::TForm1(SoundOutput& output, const QStringList& parameters, const QString
     setWindowIcon(QIcon(QStringLiteral(":/icons/velumi.svg")));
     setMaximumSize(kMaximumSize);
     // The message dialog comes first: the initialisation below may warn.
-    ui::setAnchor(this);
+    FormDialog = new TFormDialog(this);
     state.exeFolder = exeFolder;
     state.dataFolder = dataFolder;
     quit_ = std::make_unique<QuitSequence>(*this);
@@ -124,9 +128,10 @@ QWidget* TForm1::buildStopQuit(QWidget* parent) {
 QWidget* TForm1::buildWorkAreas() {
     auto* host = new QWidget(this);
     host->setObjectName(QStringLiteral("PanelWorkArea"));
-    ListAlphabet = new AlphabetList(state.locals, state.shortcuts, host);
-    ListCodeQ = new QCodeList(host);
-    ListAbreviations = new AbbreviationList(host);
+    ListAlphabet = new AlphabetListView(host);
+    ListAlphabet->build(englishReferenceLists(), state.locals, state.shortcuts);
+    ListCodeQ = new QCodeListView(host);
+    ListAbreviations = new AbbreviationListView(host);
     GroupBoxRandom = new RandomGroupBox(host);
     PanelFile = new FilePanel(host);
     QuizGroupBox = new QuizArea(host);
@@ -255,7 +260,7 @@ void TForm1::Copy() {
         box->copy();
         return;
     }
-    ui::warn(QStringLiteral("Nothing to copy! Please select a text."));
+    TFormDialog::warn(QStringLiteral("Nothing to copy! Please select a text."));
 }
 
 void TForm1::Paste() {
@@ -266,11 +271,11 @@ void TForm1::Paste() {
 
 void TForm1::SaveMonitoringText() {
     if (currentMode() != Mode::Monitoring) {
-        ui::beep();
+        beep();
         return;
     }
     // The monitor holds no decoded text until decoding exists.
-    ui::warn(QStringLiteral("Nothing to record !"));
+    TFormDialog::warn(QStringLiteral("Nothing to record !"));
 }
 
 void TForm1::OpenSchematics() {

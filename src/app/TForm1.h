@@ -20,19 +20,20 @@ class QPushButton;
 
 namespace velumi {
 
-class AbbreviationList;
-class AlphabetList;
+class AbbreviationListView;
+class AlphabetListView;
 class FilePanel;
 class HelpWindow;
 class MainMenu;
 class ModeChooser;
 class MonitorGroupBox;
-class QCodeList;
+class QCodeListView;
 class QuitSequence;
 class QuizArea;
 class RandomGroupBox;
 class SoundControls;
 class SoundOutput;
+class TFormDialog;
 class TextBoxPanel;
 class TextTyping;
 
@@ -59,13 +60,14 @@ public:
     SecondaryWindows windows;
 
     // Controls, named as the rest of the program knows them.
+    TFormDialog* FormDialog = nullptr;  // the message dialog, created before anything may warn
     MainMenu* menus = nullptr;
     ModeChooser* Choice = nullptr;
     TextBoxPanel* textBox = nullptr;
     SoundControls* soundControls = nullptr;
-    AlphabetList* ListAlphabet = nullptr;
-    QCodeList* ListCodeQ = nullptr;
-    AbbreviationList* ListAbreviations = nullptr;
+    AlphabetListView* ListAlphabet = nullptr;
+    QCodeListView* ListCodeQ = nullptr;
+    AbbreviationListView* ListAbreviations = nullptr;
     RandomGroupBox* GroupBoxRandom = nullptr;
     FilePanel* PanelFile = nullptr;
     QuizArea* QuizGroupBox = nullptr;

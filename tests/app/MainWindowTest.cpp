@@ -27,7 +27,7 @@
 #include "app/SoundControls.h"
 #include "app/Startup.h"
 #include "app/TForm1.h"
-#include "app/UserMessages.h"
+#include "app/TFormDialog.h"
 #include "audio/support/ToneRuns.h"
 #include "support/AppTestOutput.h"
 #include "training/TextBoxPanel.h"
@@ -40,14 +40,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         qputenv("VELUMI_HOME", home_.path().toUtf8());
-        ui::setUnattended(true);
-        ui::takeShownTexts();
+        TFormDialog::takeShownTexts();
     }
 
     void TearDown() override {
         program_.reset();
-        ui::scriptAnswers({});
-        ui::setUnattended(false);
+        TFormDialog::setNextAnswers({});
     }
 
     TForm1& start(const QStringList& parameters = {}) {
@@ -121,7 +119,7 @@ TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
     EXPECT_TRUE(form.ButtonQuitter->isVisible());
     EXPECT_FALSE(form.ButtonStop->isVisible());
     EXPECT_FALSE(form.Button1->isVisible());
-    EXPECT_TRUE(ui::takeShownTexts().isEmpty()) << "a first run warns about nothing";
+    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "a first run warns about nothing";
 }
 
 TEST_F(MainWindowTest, CommandLineChoosesLanguageAndSpeed) {
@@ -385,9 +383,9 @@ TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
 
 TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {
     TForm1& form = startShown();
-    ui::scriptAnswers({false});
+    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
     form.ButtonQuitter->click();
-    EXPECT_EQ(ui::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
+    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
     EXPECT_FALSE(form.quitSequence().terminated());
     EXPECT_FALSE(endedWith_.has_value());
     EXPECT_FALSE(form.state.fin_programme);
@@ -398,7 +396,7 @@ TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {
     playAll();
     EXPECT_EQ(soundedCharacters(form), std::vector<std::string>{"-"});
 
-    ui::scriptAnswers({true});
+    TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
     form.ButtonQuitter->click();
     EXPECT_EQ(endedWith_, 0);
     EXPECT_TRUE(form.state.fin_programme);
@@ -410,14 +408,14 @@ TEST_F(MainWindowTest, ClosingTheWindowQuitsWithoutQuestion) {
     TForm1& form = startShown();
     QTest::keyClicks(form.textBox->Editcaractere, QStringLiteral("abc"));
     EXPECT_FALSE(form.close()) << "the close request becomes the Quit command";
-    EXPECT_TRUE(ui::takeShownTexts().isEmpty());
+    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
     EXPECT_EQ(endedWith_, 0);
     EXPECT_TRUE(form.sequencer.playQueue.empty());
     EXPECT_FALSE(output_.isOpen());
     // A second request (a signal arriving late) changes nothing.
     form.quitSequence().quitWithoutConfirmation();
     form.ButtonQuitter->click();
-    EXPECT_TRUE(ui::takeShownTexts().isEmpty());
+    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
 }
 
 TEST(HelpPage, HasASectionForEveryTopicTheProgramOpens) {

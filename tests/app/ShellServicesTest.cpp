@@ -14,7 +14,7 @@
 
 #include "app/OwnProcesses.h"
 #include "app/QuitSignals.h"
-#include "app/UserMessages.h"
+#include "app/TFormDialog.h"
 #include "app/VolumeMixer.h"
 
 namespace velumi {
@@ -85,13 +85,12 @@ TEST(VolumeMixer, FirstInstalledMixerWinsAndNoneIsSaid) {
     EXPECT_EQ(findVolumeMixer(finder)->program, QStringLiteral("/usr/bin/pavucontrol"));
 
     installed.clear();
-    ui::setUnattended(true);
-    ui::takeShownTexts();
+    TFormDialog::takeShownTexts();
+    TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
     EXPECT_FALSE(openVolumeMixer(finder));
-    const QStringList said = ui::takeShownTexts();
+    const QStringList said = TFormDialog::takeShownTexts();
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said.front().contains(QStringLiteral("No volume mixer was found")));
-    ui::setUnattended(false);
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+#include "settings/SettingsFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace velumi {
+namespace {
+
+constexpr size_t kReadPiece = 64 * 1024;
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and reports the error close() gives (it can be the write error).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool readAll(int fd, SettingsLineReader& reader) {
+    std::string piece(kReadPiece, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        reader.feed(std::string_view(piece.data(), static_cast<size_t>(n)));
+    }
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// A velumi.~in left by an interrupted run goes first, read-only or not.
+std::error_code removeStaleTemp(int dir, const char* name) {
+    struct stat st {};
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? std::error_code{} : lastError();
+    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) ::fchmodat(dir, name, 0644, 0);
+    if (::unlinkat(dir, name, 0) != 0) return lastError();
+    return {};
+}
+
+std::error_code writeTemp(int dir, const char* name, std::string_view bytes) {
+    Descriptor fd(::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.valid()) return lastError();
+    // Read-only from the start, so the file lands in place already protected.
+    if (!writeAll(fd.get(), bytes) || ::fchmod(fd.get(), 0444) != 0 || ::fsync(fd.get()) != 0) return lastError();
+    if (!fd.close()) return lastError();
+    return {};
+}
+
+// rename() does not care about the target's mode, but some file systems
+// (network shares) refuse to replace a read-only file: then make it writable
+// and try once more, putting the mode back if that fails too.
+std::error_code replaceTarget(int dir, const char* from, const char* to) {
+    if (::renameat(dir, from, dir, to) == 0) return {};
+    const std::error_code first = lastError();
+    struct stat st {};
+    if ((errno != EACCES && errno != EPERM) || ::fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) != 0)
+        return first;
+    if (::fchmodat(dir, to, st.st_mode | S_IWUSR, 0) != 0) return first;
+    if (::renameat(dir, from, dir, to) == 0) return {};
+    const std::error_code second = lastError();
+    ::fchmodat(dir, to, st.st_mode & 07777, 0);
+    return second;
+}
+
+}  // namespace
+
+SettingsReadResult readSettingsFile(const std::filesystem::path& file) {
+    SettingsReadResult result;
+    // O_NONBLOCK: a FIFO named velumi.ini must not make start-up wait.
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+        result.status = errno == ENOENT ? SettingsReadStatus::Missing : SettingsReadStatus::Unreadable;
+        return result;
+    }
+    struct stat st {};
+    result.status = SettingsReadStatus::Unreadable;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+
+    SettingsContent content;
+    SettingsLineReader reader([&](std::string_view key, std::string_view value) { content.add(key, value); });
+    if (!readAll(fd.get(), reader)) return result;  // half a file is not trusted: defaults
+    reader.finish();
+    result.status = SettingsReadStatus::Read;
+    result.content = std::move(content);
+    return result;
+}
+
+std::error_code writeSettingsFile(const std::filesystem::path& folder, std::string_view bytes) {
+    const std::string temp(kSettingsTempFileName);
+    const std::string target(kSettingsFileName);
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) return lastError();
+
+    if (auto error = removeStaleTemp(dir.get(), temp.c_str())) return error;
+    if (auto error = writeTemp(dir.get(), temp.c_str(), bytes)) {
+        ::unlinkat(dir.get(), temp.c_str(), 0);
+        return error;
+    }
+    if (auto error = replaceTarget(dir.get(), temp.c_str(), target.c_str())) {
+        ::unlinkat(dir.get(), temp.c_str(), 0);
+        return error;
+    }
+    // The new file is in place; a failing folder flush cannot undo that and
+    // is not worth a warning that would say the settings were not saved.
+    ::fsync(dir.get());
+    return {};
+}
+
+}  // namespace velumi

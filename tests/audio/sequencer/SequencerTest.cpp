@@ -1,0 +1,260 @@
+// The playback sequencer on the test sound output: what is written, in what
+// order, and what reaches the speaker.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <map>
+
+#include "audio/Sequencer.h"
+#include "audio/TextRendering.h"
+#include "audio/device/TestSoundOutput.h"
+#include "../support/ToneRuns.h"
+
+namespace velumi {
+namespace {
+
+struct Shortcuts : ShortcutLookup {
+    std::map<unsigned char, std::string> texts;
+    std::vector<std::string> textsFor(unsigned char key) const override {
+        auto it = texts.find(key);
+        return it == texts.end() ? std::vector<std::string>{} : std::vector<std::string>{it->second};
+    }
+};
+
+struct Host : SequencerHost {
+    TimingSettings settings;
+    RenderFlags flags;
+    Shortcuts keys;
+    FilePlaybackHooks* file = nullptr;
+    std::vector<std::string> warnings;
+    int stopShown = 0;
+    int ends = 0;
+    int keyingStarts = 0;
+    bool dualKey = false;
+    std::function<void()> elementDone;
+
+    TimingSettings timing() const override { return settings; }
+    RenderFlags renderFlags() const override { return flags; }
+    const ShortcutLookup& shortcuts() const override { return keys; }
+    FilePlaybackHooks* filePlayback() override { return file; }
+    void showStopButton() override { ++stopShown; }
+    void startKeying(const KeyingSchedule&, bool) override { ++keyingStarts; }
+    bool monitoringDualKey() const override { return dualKey; }
+    void onElementDone() override {
+        if (elementDone) elementDone();
+    }
+    void endOfPlayback() override { ++ends; }
+    void warning(const std::string& text) override { warnings.push_back(text); }
+    void fatal(const std::string& text) override { warnings.push_back("FATAL " + text); }
+};
+
+struct SequencerTest : ::testing::Test {
+    TestSoundOutput output;
+    MorseTable table;
+    Host host;
+    Sequencer sequencer{output, table, host};
+
+    SequencerTest() {
+        output.setRecordOutput(true);
+        EXPECT_TRUE(sequencer.allocateBuffers());
+        sequencer.openOutput(-1);
+        output.deliverQueued();
+        output.clearCalls();
+    }
+
+    void type(const std::string& text) {
+        sequencer.playQueue.append(text);
+        sequencer.playQueue.startSilencePending = true;
+        sequencer.StartClick();
+    }
+
+    // Plays everything, answering completions as they come.
+    void playToTheEnd() {
+        for (int guard = 0; guard < 1000 && output.completeNext(); ++guard) output.deliverQueued();
+        output.deliverQueued();
+    }
+
+    // What the renderer makes of a text replayed from the text box.
+    std::vector<std::int16_t> expectedSound(const std::string& text) {
+        Synthesizer synth;
+        synth.buildTables();
+        CharacterRenderer renderer(synth);
+        TextRenderingWalker walker(table, text);
+        std::vector<std::int16_t> all, buffer;
+        RenderResult r;
+        while (walker.next(renderer, synth, host.settings, host.flags, buffer, r))
+            all.insert(all.end(), buffer.begin(), buffer.end());
+        return all;
+    }
+
+    int frames(const char* code) const { return bufferFrames(BufferKind::Character, code, host.settings, host.flags); }
+    int startSilence() const { return bufferFrames(BufferKind::StartSilence, "", host.settings, host.flags); }
+
+    std::vector<int> writtenFrames() const {
+        std::vector<int> frames;
+        for (const auto& b : output.written()) frames.push_back(b->frames());
+        return frames;
+    }
+};
+
+TEST_F(SequencerTest, CharactersFollowEachOtherWithoutAGap) {
+    type("PARIS PARIS");
+    playToTheEnd();
+    EXPECT_EQ(output.output(), expectedSound("PARIS PARIS"));
+    EXPECT_EQ(host.ends, 1);
+    EXPECT_TRUE(sequencer.playQueue.empty());
+    EXPECT_TRUE(host.warnings.empty());
+}
+
+TEST_F(SequencerTest, KeyTypedWhileACharacterSoundsWaitsItsTurn) {
+    type("a");
+    // "b" arrives while "a" is still sounding: it waits in the queue, and
+    // no second start silence comes before it.
+    output.advanceFrames(2083 * 3 + 2000);
+    output.deliverQueued();
+    sequencer.playQueue.append("b");
+    sequencer.StartClick();  // harmless while a buffer plays
+    playToTheEnd();
+    EXPECT_EQ(writtenFrames(), (std::vector<int>{startSilence(), frames(".-"), frames("-...")}));
+    EXPECT_EQ(output.output(), expectedSound("ab"));
+}
+
+TEST_F(SequencerTest, StartSilenceComesBackWhenAKeyIsTypedDuringPlayback) {
+    type("a");
+    output.advanceFrames(2083 * 3 + 2000);
+    output.deliverQueued();
+    type("b");  // typing marks playback as starting again
+    playToTheEnd();
+    EXPECT_EQ(writtenFrames(), (std::vector<int>{startSilence(), frames(".-"), startSilence(), frames("-...")}));
+}
+
+TEST_F(SequencerTest, BackspaceRemovesAQueuedCharacterBeforeItSounds) {
+    type("abc");
+    sequencer.playQueue.removeLast();
+    playToTheEnd();
+    EXPECT_EQ(output.output(), expectedSound("ab"));
+}
+
+TEST_F(SequencerTest, ShortcutsExpandWhenTheirTurnComesAlsoNested) {
+    host.keys.texts['%'] = "CQ CQ";
+    host.keys.texts['#'] = "de %";
+    type("#k");
+    playToTheEnd();
+    EXPECT_EQ(output.output(), expectedSound("de CQ CQk"));
+}
+
+struct File : FilePlaybackHooks {
+    bool filePlaying() const override { return true; }
+    bool selectionEndsWith(unsigned char) const override { return true; }
+    bool spaceAtLineEnd() const override { return false; }
+    void moveHighlightBack() override {}
+};
+
+TEST_F(SequencerTest, MaskedTextInAFileIsNotSounded) {
+    File file;
+    host.file = &file;
+    sequencer.playQueue.maskStartChar = '[';
+    sequencer.playQueue.maskEndChar = ']';
+    type("hello [note] world");
+    playToTheEnd();
+    EXPECT_EQ(output.output(), expectedSound("hello  world"));
+}
+
+TEST_F(SequencerTest, PrepareErrorElevenSwitchesTheFlagsWordSilently) {
+    output.failNext(TestSoundOutput::Op::Prepare, 11);
+    type("e");
+    EXPECT_EQ(output.callNames(), "drop prepare unprepare drop prepare write");
+    EXPECT_EQ(output.calls()[1].argument, 0);
+    EXPECT_EQ(output.calls()[4].argument, 2);
+    EXPECT_EQ(sequencer.headerFlagsWord, 2);
+    playToTheEnd();
+    EXPECT_TRUE(host.warnings.empty());
+    EXPECT_EQ(output.output(), expectedSound("e"));
+}
+
+TEST_F(SequencerTest, DeviceErrorsAreReportedWithTheirNumberAndPlaybackGoesOn) {
+    output.failNext(TestSoundOutput::Op::Prepare, 7);
+    output.failNext(TestSoundOutput::Op::Write, 5);
+    type("ee");
+    playToTheEnd();
+    EXPECT_EQ(host.warnings, (std::vector<std::string>{"Err 7 : Pr\xC3\xA9paration Header Startclick",
+                                                       "Err 5 : Ecriture Carte Son StartClick"}));
+    EXPECT_EQ(host.ends, 1);  // the failed start silence did not stop playback
+    EXPECT_TRUE(sequencer.playQueue.empty());
+}
+
+TEST_F(SequencerTest, FillerNoiseCompletionDoesNotAdvanceTheQueue) {
+    host.flags.noise = true;
+    sequencer.synth.params.noiseAmplitude = 16384;
+    sequencer.synth.buildTables();
+    host.settings.startSilence = 0;
+    type("et");
+    ASSERT_EQ(output.written().size(), 2u);
+    EXPECT_EQ(output.written()[1]->role, BufferRole::Filler);
+    EXPECT_EQ(output.written()[1]->frames(), Sequencer::kFillerFrames);
+
+    // The character is reported done: "t" is written, which drops the
+    // filler before it was heard; its own completion changes nothing.
+    output.completeNext();
+    output.deliverQueued();
+    EXPECT_EQ(sequencer.playQueue.playQueue, "t");
+    const size_t before = sequencer.playQueue.playQueue.size();
+    output.deliverQueued();
+    EXPECT_EQ(sequencer.playQueue.playQueue.size(), before);
+    playToTheEnd();
+    EXPECT_EQ(host.ends, 1);
+}
+
+TEST_F(SequencerTest, WithoutASoundCardTheQueueAdvancesOnTheTimer) {
+    TestSoundOutput silent;
+    silent.setOpenFailure(6);
+    Host h;
+    Sequencer s(silent, table, h);
+    ASSERT_TRUE(s.allocateBuffers());
+    s.openOutput(-1);
+    EXPECT_TRUE(s.SANS_SON);
+    EXPECT_EQ(h.warnings, (std::vector<std::string>{"Err 6 : Can't open the sound card !"}));
+
+    s.playQueue.append("ab");
+    s.playQueue.startSilencePending = true;
+    s.StartClick();
+    EXPECT_TRUE(s.Timer1.isActive());
+    EXPECT_EQ(s.Timer1.interval(), 500);
+    EXPECT_GT(h.stopShown, 0);  // Stop is visible while it plays
+    EXPECT_TRUE(silent.written().empty());
+    // start silence, a, b: three ticks
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.ends > 0; }, 5000));
+    EXPECT_TRUE(s.playQueue.empty());
+    EXPECT_FALSE(s.Timer1.isActive());
+}
+
+TEST_F(SequencerTest, HeldPaddlesAlternate) {
+    host.dualKey = true;
+    host.settings.startSilence = 0;
+    // Both paddles held after a dot: the next element is the other one.
+    std::string played;
+    host.elementDone = [&] {
+        const char head = sequencer.playQueue.playQueue.front();
+        played += head;
+        if (played.size() < 6) sequencer.playQueue.append(head == 'e' ? "t" : "e");
+    };
+    type("e");
+    playToTheEnd();
+    EXPECT_EQ(played, "etetet");
+}
+
+TEST_F(SequencerTest, KeyingStartsForCharactersOnly) {
+    host.flags.keyingConfigured = true;
+    host.settings.leadingSpaces = 1;
+    type("a b");
+    playToTheEnd();
+    EXPECT_EQ(host.keyingStarts, 2);  // not for the leading silences nor the space
+}
+
+}  // namespace
+}  // namespace velumi

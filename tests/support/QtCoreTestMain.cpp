@@ -1,0 +1,12 @@
+// main() for tests that need a QCoreApplication (event loop, timers, queued
+// signals) but no windows.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
