@@ -1,0 +1,28 @@
+#include "app/PlaybackHost.h"
+
+#include "app/QuitSequence.h"
+#include "app/TForm1.h"
+#include "app/TFormDialog.h"
+
+namespace velumi {
+
+TimingSettings PlaybackHost::timing() const { return form_.state.timing; }
+
+const ShortcutLookup& PlaybackHost::shortcuts() const { return form_.state.shortcuts; }
+
+bool PlaybackHost::quizPlaying() const { return form_.state.play.playquiz; }
+
+void PlaybackHost::showStopButton() { form_.showStopButton(); }
+
+void PlaybackHost::endOfPlayback() { form_.EndOfPlayback(); }
+
+bool PlaybackHost::programEnding() const { return form_.state.fin_programme; }
+
+void PlaybackHost::warning(const std::string& text) { TFormDialog::warn(QString::fromStdString(text)); }
+
+void PlaybackHost::fatal(const std::string& text) {
+    TFormDialog::warn(QString::fromStdString(text));
+    form_.quitSequence().terminate(QuitSequence::kFatalStatus);
+}
+
+}  // namespace velumi

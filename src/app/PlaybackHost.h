@@ -1,0 +1,29 @@
+#pragma once
+// The main window's side of the playback sequencer: what the sequencer reads
+// (timing, shortcuts, mode flags) and what it reports (playback going on,
+// end of playback, warnings). It delegates to the window.
+
+#include "audio/SequencerHost.h"
+
+namespace velumi {
+
+class TForm1;
+
+class PlaybackHost final : public SequencerHost {
+public:
+    explicit PlaybackHost(TForm1& form) : form_(form) {}
+
+    TimingSettings timing() const override;
+    const ShortcutLookup& shortcuts() const override;
+    bool quizPlaying() const override;
+    void showStopButton() override;
+    void endOfPlayback() override;
+    bool programEnding() const override;
+    void warning(const std::string& text) override;
+    void fatal(const std::string& text) override;
+
+private:
+    TForm1& form_;
+};
+
+}  // namespace velumi

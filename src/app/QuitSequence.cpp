@@ -1,0 +1,104 @@
+#include "app/QuitSequence.h"
+
+#include <QCoreApplication>
+
+#include "app/Beep.h"
+#include "app/TForm1.h"
+#include "app/TFormDialog.h"
+
+namespace velumi {
+
+void QuitSequence::quitButton() {
+    if (terminated_) return;
+    if (rabbitAnimationRunning()) {
+        stopRabbitAnimation();
+        return;
+    }
+    if (closeOpenEditingPanel()) return;
+    stopQuizTimer();
+    stopContinuousReplayTimer();
+    resetQuizPlayButton();
+    const bool yes = TFormDialog::ask(QStringLiteral("You quit ! Are you sure ?"));
+    // A quit signal may have ended everything while the question was open.
+    if (!yes || terminated_) return;
+    stopPlaying();
+    closeSoundDevices();
+    releaseSerialPort();
+    parkLptPin();
+    finish(BeepSwitch::AsItIs);
+}
+
+void QuitSequence::quitWithoutConfirmation() {
+    if (terminated_) return;
+    stopQuizTimer();
+    stopPlaying();
+    restoreMonitoringWindowSize();
+    closeSoundDevices();
+    releaseSerialPort();
+    parkLptPin();
+    disablePortDriver();
+    finish(BeepSwitch::On);
+}
+
+void QuitSequence::finish(BeepSwitch beep) {
+    form_.sequencer.FreeSoundBuffers();
+    form_.state.fin_programme = true;
+    writeSettings();
+    // The quiz silences Velumi's beep while it runs; leaving from there must
+    // not leave it off.
+    if (beep == BeepSwitch::On) setBeepEnabled(true);
+    terminate(0);
+}
+
+void QuitSequence::terminate(int status) {
+    if (terminated_) return;
+    terminated_ = true;
+    status_ = status;
+    form_.state.fin_programme = true;
+    if (endEventLoop)
+        endEventLoop(status);
+    else
+        QCoreApplication::exit(status);
+}
+
+void QuitSequence::stopPlaying() { form_.sequencer.playQueue.clear(); }
+
+// Playback stops and the output closes; errors no longer matter here. The
+// process priority needs no restoring: only the audio thread ever raised it.
+void QuitSequence::closeSoundDevices() {
+    if (form_.state.soundUnavailable) {
+        form_.sequencer.Timer1.stop();
+        form_.sequencer.quitting = true;
+        return;
+    }
+    stopRecording();
+    form_.sequencer.shutdown();
+}
+
+// --- steps of features built later ---
+
+// The rabbit of the monitoring text control for kids.
+bool QuitSequence::rabbitAnimationRunning() const { return false; }
+void QuitSequence::stopRabbitAnimation() {}
+
+// Local characters, shortcuts, lesson settings, spacing, random character
+// choice, masked text and WAV recording close as their own Exit would.
+bool QuitSequence::closeOpenEditingPanel() { return false; }
+
+void QuitSequence::stopQuizTimer() {}
+void QuitSequence::stopContinuousReplayTimer() {}
+// The quiz's Play button reads "OK" again.
+void QuitSequence::resetQuizPlayButton() {}
+// Sound capture of the audio decoder.
+void QuitSequence::stopRecording() {}
+// DTR and RTS dropped, the serial keyer port closed, the transmitter shown off.
+void QuitSequence::releaseSerialPort() {}
+// The LPT CW pin to its key-up level.
+void QuitSequence::parkLptPin() {}
+void QuitSequence::disablePortDriver() {}
+// The monitoring text-control mode gives the window its size back.
+void QuitSequence::restoreMonitoringWindowSize() {}
+// The settings file is written here once the settings writer exists.
+void QuitSequence::writeSettings() {}
+
+}  // namespace velumi

@@ -1,0 +1,345 @@
+#include "app/TForm1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/Beep.h"
+#include "app/HelpWindow.h"
+#include "app/MainMenu.h"
+#include "app/ModeChooser.h"
+#include "app/QuitSequence.h"
+#include "app/SoundControls.h"
+#include "app/Startup.h"
+#include "app/TFormDialog.h"
+#include "app/UpDown.h"
+#include "app/VolumeMixer.h"
+#include "monitor/MonitorGroupBox.h"
+#include "training/FilePanel.h"
+#include "training/QuizArea.h"
+#include "training/RandomGroupBox.h"
+#include "training/AbbreviationListView.h"
+#include "training/AlphabetListView.h"
+#include "training/QCodeListView.h"
+#include "training/ReferenceLists.h"
+#include "training/TextBoxPanel.h"
+#include "training/TextTyping.h"
+
+namespace velumi {
+namespace {
+
+struct LanguageItem {
+    char letter;
+    const char* command;
+};
+constexpr std::array<LanguageItem, 7> kLanguages{{{'E', "English1"},
+                                                   {'F', "Francais1"},
+                                                   {'D', "Deutsch1"},
+                                                   {'I', "Italiano1"},
+                                                   {'P', "Portugues1"},
+                                                   {'S', "Espagnol1"},
+                                                   {'M', "Magyar1"}}};
+
+constexpr int kLeftColumnWidth = 300;
+
+}  // namespace
+
+TForm1::TForm1(SoundOutput& output, const QStringList& parameters, const QString& exeFolder,
+               const QString& dataFolder)
+    : host_(*this), sequencer(output, state.table, host_) {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QString::fromUtf8(kTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velumi.svg")));
+    setMaximumSize(kMaximumSize);
+    // The message dialog comes first: the initialisation below may warn.
+    FormDialog = new TFormDialog(this);
+    state.exeFolder = exeFolder;
+    state.dataFolder = dataFolder;
+    quit_ = std::make_unique<QuitSequence>(*this);
+    stopRequested = [this] { sequencer.playQueue.clear(); };
+
+    menus = new MainMenu(*this);
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->addWidget(buildLeftColumn());
+    layout->addWidget(buildWorkAreas(), 1);
+    setCentralWidget(central);
+    connectControls();
+    connectMenus();
+    connectHiddenCommands();
+    modeCommand(Mode::Alphabet);
+    move(kDesignedPosition);
+
+    MainWindowStartup(*this, parameters).run();
+}
+
+TForm1::~TForm1() = default;
+
+QWidget* TForm1::buildLeftColumn() {
+    auto* column = new QWidget(this);
+    column->setFixedWidth(kLeftColumnWidth);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    textBox = new TextBoxPanel(column);
+    Choice = new ModeChooser(column);
+    soundControls = new SoundControls(column);
+    layout->addWidget(textBox, 1);
+    layout->addWidget(Choice);
+    layout->addWidget(soundControls);
+    layout->addWidget(buildStopQuit(column));
+    typing_ = new TextTyping({sequencer, state.table, state.shortcuts, state.play, *textBox->Editcaractere,
+                              *textBox->ButtonReplayText},
+                             [this] { return command(QStringLiteral("MenuDelayedPlay"))->isChecked(); });
+    return column;
+}
+
+QWidget* TForm1::buildStopQuit(QWidget* parent) {
+    auto* cell = new QWidget(parent);
+    auto* layout = new QGridLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ButtonStop = new QPushButton(QStringLiteral("Stop"), cell);
+    ButtonStop->setObjectName(QStringLiteral("ButtonStop"));
+    ButtonStop->setToolTip(QStringLiteral("to Stop Quiz, random, text or file"));
+    ButtonQuitter = new QPushButton(QStringLiteral("Quit"), cell);
+    ButtonQuitter->setObjectName(QStringLiteral("ButtonQuitter"));
+    ButtonQuitter->setToolTip(QStringLiteral("to exit Velumi"));
+    Button1 = new QPushButton(QStringLiteral("Start"), cell);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    for (QPushButton* button : {ButtonStop, ButtonQuitter}) {
+        button->setMinimumHeight(34);
+        layout->addWidget(button, 0, 0);  // one place: Stop stands in for Quit while playing
+    }
+    ButtonStop->hide();
+    Button1->hide();
+    return cell;
+}
+
+QWidget* TForm1::buildWorkAreas() {
+    auto* host = new QWidget(this);
+    host->setObjectName(QStringLiteral("PanelWorkArea"));
+    ListAlphabet = new AlphabetListView(host);
+    ListAlphabet->build(englishReferenceLists(), state.locals, state.shortcuts);
+    ListCodeQ = new QCodeListView(host);
+    ListAbreviations = new AbbreviationListView(host);
+    GroupBoxRandom = new RandomGroupBox(host);
+    PanelFile = new FilePanel(host);
+    QuizGroupBox = new QuizArea(host);
+    GroupBoxMonitor = new MonitorGroupBox(host);
+    areas_ = {ListAlphabet, ListCodeQ, ListAbreviations, GroupBoxRandom, PanelFile, QuizGroupBox, GroupBoxMonitor};
+    // All areas share one place; exactly one is visible at a time.
+    auto* layout = new QGridLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* area : areas_) layout->addWidget(area, 0, 0);
+    return host;
+}
+
+void TForm1::connectControls() {
+    connect(Choice, &ModeChooser::modeChosen, this, &TForm1::modeCommand);
+    connect(Choice, &ModeChooser::helpRequested, this, &TForm1::HelpContext);
+    connect(soundControls, &SoundControls::helpRequested, this, &TForm1::HelpContext);
+    connect(soundControls, &SoundControls::mixerRequested, this, [] { openVolumeMixer(); });
+    connect(soundControls->UpDownVitesse, &UpDown::changed, this, [this](int wpm) {
+        applySpeed(state.timing, wpm);
+        soundControls->setSpeedHint(QString::fromStdString(speedHint(state.timing)));
+    });
+    connect(soundControls->UpDownAmplitude, &UpDown::changed, this,
+            [this](int levelDb) { sequencer.synth.setLevel(levelDb); });
+    connect(Button1, &QPushButton::clicked, &sequencer, &Sequencer::StartClick);
+    connect(ButtonStop, &QPushButton::clicked, this, &TForm1::ButtonStopClick);
+    connect(ButtonQuitter, &QPushButton::clicked, this, [this] { quit_->quitButton(); });
+    // The cancel button: Esc stops, but only while Stop is on screen.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (ButtonStop->isVisible() && ButtonStop->isEnabled()) ButtonStop->click();
+    });
+}
+
+void TForm1::onCommand(const char* name, std::function<void()> handler) {
+    connect(command(QLatin1String(name)), &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
+void TForm1::connectMenus() {
+    onCommand("MenuQuit", [this] { quit_->quitWithoutConfirmation(); });
+    onCommand("MenuHelp", [this] { HelpCommand(); });
+    onCommand("MenuCopy", [this] { Copy(); });
+    onCommand("MenuPaste", [this] { Paste(); });
+    onCommand("MenuSaveMonitoring", [this] { SaveMonitoringText(); });
+    onCommand("MenuSchematics", [this] { OpenSchematics(); });
+    connect(command(QStringLiteral("MenuStayOnTop")), &QAction::toggled, this, &TForm1::setStayOnTop);
+}
+
+void TForm1::connectHiddenCommands() {
+    onCommand("MenuSpeedUp", [this] { setSpeed(speedUpStep(soundControls->speed())); });
+    onCommand("MenuSpeedDown", [this] { setSpeed(speedDownStep(soundControls->speed())); });
+    onCommand("MenuVolumeUp", [this] {
+        if (soundControls->level() < 0) setLevel(soundControls->level() + 3);
+    });
+    onCommand("MenuVolumeDown", [this] {
+        if (soundControls->level() >= -14) setLevel(soundControls->level() - 3);
+    });
+}
+
+QAction* TForm1::command(const QString& name) const { return menus->action(name); }
+
+// --- modes ---
+
+Mode TForm1::currentMode() const { return Choice->selected(); }
+
+QWidget* TForm1::workArea(Mode mode) const { return areas_[static_cast<std::size_t>(mode) - 1]; }
+
+void TForm1::modeCommand(Mode mode) {
+    if (!Choice->button(mode)->isChecked()) Choice->button(mode)->setChecked(true);
+    for (QWidget* area : areas_) area->setVisible(area == workArea(mode));
+    // The on-air lamps go off and the file player shows Play (not Continue)
+    // in every mode; the rest of each mode is its own.
+}
+
+// --- playback ---
+
+void TForm1::showStopButton() {
+    ButtonStop->show();
+    ButtonQuitter->hide();
+}
+
+void TForm1::EndOfPlayback() {
+    state.play.PlayText = false;
+    ButtonStop->hide();
+    ButtonQuitter->show();
+}
+
+void TForm1::ButtonStopClick() {
+    if (stopRequested) stopRequested();
+}
+
+bool TForm1::TypeCharacter(char32_t key) { return typing_->TypeCharacter(key); }
+
+// --- speed and level ---
+
+void TForm1::setSpeed(int wpm) { soundControls->UpDownVitesse->setPosition(wpm); }
+
+void TForm1::setLevel(int levelDb) { soundControls->UpDownAmplitude->setPosition(levelDb); }
+
+// --- languages ---
+
+char TForm1::currentLanguage() const {
+    for (const LanguageItem& item : kLanguages)
+        if (command(QLatin1String(item.command))->isChecked()) return item.letter;
+    return 'E';
+}
+
+void TForm1::selectLanguage(char letter) {
+    for (const LanguageItem& item : kLanguages)
+        if (item.letter == letter) command(QLatin1String(item.command))->setChecked(true);
+}
+
+// --- help ---
+
+void TForm1::HelpContext(int topic) {
+    if (!help_) help_ = new HelpWindow(this);  // made at first use: start-up stays quick
+    help_->HelpContext(topic);
+}
+
+void TForm1::HelpCommand() { HelpContext(helpTopicForMode(currentMode())); }
+
+// --- copy and paste: the text box first, then the visible work area's text ---
+
+void TForm1::Copy() {
+    QPlainTextEdit* box = textBox->Editcaractere;
+    if (box->textCursor().hasSelection()) {
+        box->copy();
+        return;
+    }
+    TFormDialog::warn(QStringLiteral("Nothing to copy! Please select a text."));
+}
+
+void TForm1::Paste() {
+    QPlainTextEdit* box = textBox->Editcaractere;
+    // The window's focus widget, not hasFocus(): the open menu holds the focus now.
+    if (focusWidget() == box && !box->isReadOnly()) box->paste();
+}
+
+void TForm1::SaveMonitoringText() {
+    if (currentMode() != Mode::Monitoring) {
+        beep();
+        return;
+    }
+    // The monitor holds no decoded text until decoding exists.
+    TFormDialog::warn(QStringLiteral("Nothing to record !"));
+}
+
+void TForm1::OpenSchematics() {
+    const QString picture = state.exeFolder + QStringLiteral("pc_tx.bmp");
+    if (QFileInfo::exists(picture)) QDesktopServices::openUrl(QUrl::fromLocalFile(picture));
+}
+
+// --- window ---
+
+void TForm1::placeWindow(QPoint topLeft, QSize outerSize) {
+    setOuterSize(outerSize);
+    move(topLeft);
+}
+
+void TForm1::setOuterSize(QSize outerSize) {
+    requestedOuterSize_ = outerSize.boundedTo(kMaximumSize);
+    const QSize frame = frameGeometry().size() - size();
+    resize(requestedOuterSize_ - frame);
+    requestedClientSize_ = size();
+    outerSizePending_ = true;
+    fitOuterSize();
+}
+
+void TForm1::fitOuterSize() {
+    if (!outerSizePending_ || !isVisible()) return;
+    if (size() != requestedClientSize_) {  // the user was quicker
+        outerSizePending_ = false;
+        return;
+    }
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty()) return;  // no frame (yet)
+    outerSizePending_ = false;
+    resize(requestedOuterSize_ - frame);
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    fitOuterSize();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitOuterSize();
+}
+
+void TForm1::setStayOnTop(bool on) {
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown) show();  // changing a window flag hides the window
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing the window is the Tools menu's Quit: no question, settings kept.
+    event->ignore();
+    quit_->quitWithoutConfirmation();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    fitOuterSize();
+    if (!state.firstShowPending) return;
+    state.firstShowPending = false;
+    runFirstShow(*this);
+    QTimer::singleShot(0, this, [this] { runFirstIdle(*this); });
+}
+
+}  // namespace velumi

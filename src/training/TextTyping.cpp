@@ -1,0 +1,70 @@
+#include "training/TextTyping.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "audio/PlayFlags.h"
+#include "audio/Sequencer.h"
+#include "morse/Cp1252.h"
+#include "morse/PlayQueue.h"
+
+namespace velumi {
+
+TextTyping::TextTyping(Parts parts, Option delayedPlay)
+    : QObject(&parts.box), parts_(parts), delayedPlay_(std::move(delayedPlay)) {
+    parts_.box.installEventFilter(this);
+}
+
+bool TextTyping::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &parts_.box && event->type() == QEvent::KeyPress)
+        return typeKeyEvent(static_cast<const QKeyEvent&>(*event));
+    return QObject::eventFilter(watched, event);
+}
+
+bool TextTyping::typeKeyEvent(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return TypeCharacter(kEnter);
+    if (event.key() == Qt::Key_Backspace) return TypeCharacter(kBackspace);
+    // Commands (Ctrl+C, Alt+U...) are not typed characters.
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    bool swallowed = false;
+    for (char32_t key : event.text().toUcs4()) {
+        if (key < U' ' || key == 0x7F) continue;
+        swallowed = TypeCharacter(key) || swallowed;
+    }
+    return swallowed;
+}
+
+bool TextTyping::TypeCharacter(char32_t key) {
+    if (parts_.box.isReadOnly() || parts_.play.replaytext) return key == kEnter;
+    if (key == kEnter) return true;
+    PlayQueue& queue = parts_.sequencer.playQueue;
+    if (key == kBackspace) {
+        if (!queue.empty()) queue.removeLast();
+        return false;  // the box deletes the character as usual
+    }
+    const TypedText typed = textForTypedKey(key, parts_.table, parts_.shortcuts);
+    if (!typed.queue) return false;
+    queue.append(typed.text);
+    if (typed.shortcutExpanded) {
+        // The box shows what is queued: the shortcut's text instead of its key.
+        queue.shortcutJustExpanded = false;
+        queue.expandedShortcutText = typed.text;
+        parts_.box.insertPlainText(QString::fromStdString(cp1252ToUtf8(typed.text)));
+    }
+    if (delayedPlay_ && delayedPlay_()) {
+        queue.clear();
+    } else {
+        startPlayback();
+    }
+    return typed.shortcutExpanded;
+}
+
+void TextTyping::startPlayback() {
+    parts_.replayButton.setEnabled(false);
+    parts_.sequencer.playQueue.startSilencePending = true;
+    parts_.play.PlayText = true;
+    parts_.sequencer.StartClick();
+}
+
+}  // namespace velumi

@@ -1,0 +1,56 @@
+#pragma once
+// Typing in the text box: every key the user types goes through
+// TypeCharacter, which queues what it stands for and starts playback, so
+// each character sounds while the user types.
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velumi {
+
+class MorseTable;
+class Sequencer;
+class ShortcutLookup;
+struct PlayFlags;
+
+class TextTyping final : public QObject {
+public:
+    struct Parts {
+        Sequencer& sequencer;
+        const MorseTable& table;
+        const ShortcutLookup& shortcuts;
+        PlayFlags& play;
+        QPlainTextEdit& box;
+        QPushButton& replayButton;
+    };
+
+    // "Delayed Play" ticked: typing queues nothing, the text is played later.
+    using Option = std::function<bool()>;
+
+    TextTyping(Parts parts, Option delayedPlay);
+
+    static constexpr char32_t kEnter = U'\r';
+    static constexpr char32_t kBackspace = U'\b';
+
+    // One typed key (a character, kEnter or kBackspace). Returns true when
+    // the box must not handle the key itself: Enter, and a shortcut key,
+    // whose text this puts into the box in its place.
+    bool TypeCharacter(char32_t key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool typeKeyEvent(const QKeyEvent& event);
+    void startPlayback();
+
+    Parts parts_;
+    Option delayedPlay_;
+};
+
+}  // namespace velumi

@@ -1,0 +1,430 @@
+// The main window as the user meets it: start-up state, command line, modes,
+// typing that plays, Stop, the menus and their keys, help, and both ways out.
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/HelpWindow.h"
+#include "app/MainMenu.h"
+#include "app/ModeChooser.h"
+#include "app/QuitSequence.h"
+#include "app/SoundControls.h"
+#include "app/Startup.h"
+#include "app/TForm1.h"
+#include "app/TFormDialog.h"
+#include "audio/support/ToneRuns.h"
+#include "support/AppTestOutput.h"
+#include "training/TextBoxPanel.h"
+
+namespace velumi {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("VELUMI_HOME", home_.path().toUtf8());
+        TFormDialog::takeShownTexts();
+    }
+
+    void TearDown() override {
+        program_.reset();
+        TFormDialog::setNextAnswers({});
+    }
+
+    TForm1& start(const QStringList& parameters = {}) {
+        program_ = std::make_unique<Program>(output_, parameters);
+        TForm1& form = program_->mainWindow();
+        form.quitSequence().endEventLoop = [this](int status) { endedWith_ = status; };
+        return form;
+    }
+
+    TForm1& startShown(const QStringList& parameters = {}) {
+        TForm1& form = start(parameters);
+        form.show();
+        return form;
+    }
+
+    // Lets the output play everything written, one buffer after the other.
+    void playAll() {
+        output_.deliverQueued();
+        for (int i = 0; i < 200 && output_.completeNext(); ++i) output_.deliverQueued();
+    }
+
+    // Element strings of the written buffers that hold a tone, in order.
+    std::vector<std::string> soundedCharacters(const TForm1& form) const {
+        const ElementLengths lengths = elementLengths(form.state.timing);
+        std::vector<std::string> characters;
+        for (const SoundBufferPtr& buffer : output_.written()) {
+            std::string elements;
+            for (const test::Run& run : test::toneRuns(buffer->samples))
+                if (run.tone) elements += run.frames > (lengths.dot + lengths.dash) / 2 ? '-' : '.';
+            if (!elements.empty()) characters.push_back(elements);
+        }
+        return characters;
+    }
+
+    template <class T = QWidget>
+    static T* named(const TForm1& form, const char* name) {
+        T* found = form.findChild<T*>(QLatin1String(name));
+        if (!found) ADD_FAILURE() << "nothing named " << name;
+        return found;
+    }
+
+    static std::vector<QString> visibleAreas(const TForm1& form) {
+        std::vector<QString> names;
+        for (const ModeInfo& info : modeTable())
+            if (form.workArea(info.mode)->isVisible()) names.push_back(form.workArea(info.mode)->objectName());
+        return names;
+    }
+
+    QTemporaryDir home_;
+    test::AppTestOutput output_;
+    std::unique_ptr<Program> program_;
+    std::optional<int> endedWith_;
+};
+
+TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
+    TForm1& form = startShown();
+    EXPECT_FALSE(QFile::exists(home_.filePath(QStringLiteral("velumi.ini"))));
+    EXPECT_EQ(form.currentLanguage(), 'E');
+    EXPECT_EQ(form.currentMode(), Mode::Alphabet);
+    EXPECT_EQ(visibleAreas(form), std::vector<QString>{QStringLiteral("ListAlphabet")});
+    EXPECT_EQ(named<QLineEdit>(form, "EditVitesse")->text(), QStringLiteral("12"));
+    EXPECT_EQ(form.state.timing.wpm, 12);
+    EXPECT_EQ(named<QLineEdit>(form, "EditAmplitude")->text(), QStringLiteral("-12"));
+    EXPECT_EQ(form.sequencer.synth.params.levelDb, -12);
+    EXPECT_EQ(form.frameGeometry(), QRect(2, 2, 764, 597));
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(TForm1::kTitle));
+    EXPECT_TRUE(form.state.startupComplete);
+    EXPECT_FALSE(form.state.firstShowPending);
+    EXPECT_FALSE(form.state.soundUnavailable);
+    EXPECT_TRUE(output_.isOpen());
+    EXPECT_TRUE(form.ButtonQuitter->isVisible());
+    EXPECT_FALSE(form.ButtonStop->isVisible());
+    EXPECT_FALSE(form.Button1->isVisible());
+    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "a first run warns about nothing";
+}
+
+TEST_F(MainWindowTest, CommandLineChoosesLanguageAndSpeed) {
+    struct Case {
+        QStringList parameters;
+        char language;
+        int speed;
+    };
+    const std::vector<Case> cases{
+        {{QStringLiteral("/F"), QStringLiteral("S=25")}, 'F', 25},
+        {{QStringLiteral("/X")}, 'E', 12},
+        {{QStringLiteral("=25")}, 'E', 12},
+        {{QStringLiteral("S=99")}, 'E', 70},
+        {{QStringLiteral("S=2")}, 'E', 5},
+    };
+    for (const Case& c : cases) {
+        TForm1& form = start(c.parameters);
+        EXPECT_EQ(form.currentLanguage(), c.language) << c.parameters.join(' ').toStdString();
+        EXPECT_EQ(named<QLineEdit>(form, "EditVitesse")->text(), QString::number(c.speed));
+        EXPECT_EQ(form.state.timing.wpm, c.speed);
+        program_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, ControlsAndSecondaryWindowsCarryTheirNames) {
+    TForm1& form = start();
+    for (const char* name :
+         {"Label1", "Editcaractere", "SpeedButtonRAZtext", "ButtonReplayText", "LabelMsg", "ButtonMsg1", "ButtonMsg6",
+          "EditVitesse", "UpDownVitesse", "EditAmplitude", "UpDownAmplitude", "ButtonStop", "ButtonQuitter", "Button1",
+          "GroupBoxChoice", "RadioButtonAlphabet", "RadioButtonCodeQ", "RadioButtonAbrev", "RadioButtonRandom",
+          "RadioButtonFile", "RadioButtonQuiz", "RadioButtonMonitor", "ListAlphabet", "ListCodeQ", "ListAbreviations",
+          "GroupBoxRandom", "PanelFile", "QuizGroupBox", "GroupBoxMonitor", "SpeedButtonVolume"})
+        named(form, name);
+
+    std::vector<QString> created;
+    for (QWidget* window : form.windows.inCreationOrder()) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->parentWidget(), &form);
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_FALSE(window->isVisible());
+        created.push_back(window->objectName());
+    }
+    const std::vector<QString> order{
+        "TFormNote",  "TFormMorseJong", "TFormMemoryPairs", "TFormhelpChoixRandom", "TFormBalise",
+        "TFormFilter", "TFormGames",    "TFormNoise",       "TFormQSB",             "TFormInstructor",
+        "TFormDemo",  "TFormReport",    "TFormInfo",        "TFormPause",           "TFormSaisie",
+        "TFormDrift", "TFormDriftBMP",  "TFormMonitorInfo", "TFormZoom"};
+    EXPECT_EQ(created, order);
+    EXPECT_TRUE(form.windows.reportExists);
+}
+
+TEST_F(MainWindowTest, MenuCommandsHaveTheirKeysAndNoKeyIsTakenTwice) {
+    TForm1& form = start();
+    const std::map<std::string, std::string> keys{
+        {"MenuHelp", "F1"},
+        {"MenuInfo", "F2"},
+        {"MenuWordslength", "F3"},
+        {"MenuLetters", "F5"},
+        {"MenuFigures", "F6"},
+        {"MenuStops", "F7"},
+        {"MenuLocal", "F8"},
+        {"MenuLettersFigures", "F9"},
+        {"MenuAll", "F10"},
+        {"MenuChoixCaracteres", "F11"},
+        {"MenuAddV", "F12"},
+        {"MenuListWords", "Ctrl+Alt+V"},
+        {"menuExamen", "Ctrl+Alt+E"},
+        {"MenuSpaceCharacters", "Ctrl+F1"},
+        {"MenuSpaceWords", "Ctrl+F2"},
+        {"MenuNote", "Ctrl+I"},
+        {"MenuNoise", "Ctrl+N"},
+        {"MenuQSB", "Ctrl+B"},
+        {"MenuDrift", "Ctrl+H"},
+        {"MenuFilter", "Ctrl+F"},
+        {"Magyar1", "Ctrl+F6"},
+        {"Espagnol1", "Ctrl+F7"},
+        {"Portugues1", "Ctrl+F8"},
+        {"Italiano1", "Ctrl+F9"},
+        {"Deutsch1", "Ctrl+F10"},
+        {"English1", "Ctrl+F11"},
+        {"Francais1", "Ctrl+F12"},
+        {"MenuClearRandom", "Ctrl+Shift+F1"},
+        {"MenuSaveRandom", "Ctrl+Shift+F2"},
+        {"MenuLocalCharacters", "Ctrl+Shift+F3"},
+        {"MenuLocallesson", "Ctrl+Shift+F4"},
+        {"MenuClearMonitoring", "Ctrl+Shift+F5"},
+        {"MenuSaveTextWave", "Ctrl+Shift+F6"},
+        {"MenuLocalShortcuts", "Ctrl+Shift+F7"},
+        {"MenuLocalMessages", "Ctrl+Shift+F8"},
+        {"MenuBeacon", "Ctrl+Shift+F9"},
+        {"MenuRecordMemoRandom", "Ctrl+Shift+F10"},
+        {"MenuQuickRandom", "Ctrl+Shift+F11"},
+        {"MenuSaveMonitoring", "Ctrl+Shift+F12"},
+        {"MenuVolumeUp", "Alt+U"},
+        {"MenuVolumeDown", "Alt+D"},
+        {"MenuSpeedUp", "Ctrl+U"},
+        {"MenuSpeedDown", "Ctrl+D"},
+        {"MenuDelayUp", "Ctrl+Alt+U"},
+        {"MenuDelayDown", "Ctrl+Alt+D"},
+    };
+    for (const auto& [name, key] : keys) {
+        QAction* action = form.command(QString::fromStdString(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromStdString(key))) << name;
+    }
+    // The second holders of the shared keys have none.
+    for (const char* name : {"MenuImportLessons", "MenuDelayedPlay", "MenuContinuous", "MenuMaskedtext"})
+        EXPECT_TRUE(form.command(QLatin1String(name))->shortcut().isEmpty()) << name;
+
+    QSet<QKeySequence> seen;
+    for (QAction* action : form.menus->actions()) {
+        if (action->shortcut().isEmpty()) continue;
+        EXPECT_FALSE(seen.contains(action->shortcut())) << action->shortcut().toString().toStdString();
+        seen.insert(action->shortcut());
+    }
+
+    // Commands the other features will be wired to are there already.
+    for (const char* name :
+         {"MenuCacherText", "MenuContinuous", "MenuDelayedPlay", "MenuDiversEnter", "MenuExamComplet", "MenuExamPha2",
+          "MenuExamPha3", "MenuFixedWords2", "MenuFixedWords8", "MenuHide", "MenuInstructor", "MenuMaskReport",
+          "MenuNoBoucle", "MenuOptionsFileNews", "MenuPosFile", "MenuQUIZdelaiOK", "MenuQuizErreur",
+          "MenuQuizPseudorandom", "MenuQuizReprise", "MenuRandomWords", "MenuReplayRandom", "MenuSonFermeture",
+          "MenuSoundCard", "MenuStanby1s", "MenuStandby10s", "MenuStandby60s", "MenuTextreplay", "MenuWordContent",
+          "MenudeleteClick", "menuCallsigns", "menuMontrerText", "menuShow", "menuStandby300s", "menulowercase",
+          "menuspacefile", "MenuQuit"})
+        EXPECT_NE(form.command(QLatin1String(name)), nullptr) << name;
+}
+
+TEST_F(MainWindowTest, EachModeShowsOnlyItsAreaAndItsHelp) {
+    TForm1& form = startShown();
+    for (const ModeInfo& info : modeTable()) {
+        QRadioButton* button = named<QRadioButton>(form, info.radioName);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));  // on the round
+        EXPECT_EQ(form.currentMode(), info.mode) << info.radioName;
+        EXPECT_EQ(visibleAreas(form), std::vector<QString>{QLatin1String(info.areaName)}) << info.radioName;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(info.hint));
+
+        emit button->customContextMenuRequested({});
+        EXPECT_EQ(form.helpWindow()->currentTopic(), info.helpTopic) << info.radioName;
+        form.command(QStringLiteral("MenuHelp"))->trigger();
+        EXPECT_EQ(form.helpWindow()->currentTopic(), helpTopicForMode(info.mode)) << info.radioName;
+    }
+    EXPECT_TRUE(form.helpWindow()->isVisible());
+}
+
+TEST_F(MainWindowTest, FirstShowRestoresTheLastMode) {
+    const std::map<int, Mode> cases{{1, Mode::Alphabet}, {4, Mode::Random}, {5, Mode::File}, {7, Mode::Alphabet}};
+    for (const auto& [lastChoice, mode] : cases) {
+        TForm1& form = start();
+        form.state.lastChoice = lastChoice;
+        form.show();
+        EXPECT_EQ(form.currentMode(), mode) << lastChoice;
+        EXPECT_EQ(visibleAreas(form), std::vector<QString>{form.workArea(mode)->objectName()});
+        // Only the first show restores it.
+        form.hide();
+        form.Choice->choose(Mode::Quiz);
+        form.show();
+        EXPECT_EQ(form.currentMode(), Mode::Quiz);
+        program_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, TypingPlaysEachCharacterThroughTheSequencer) {
+    TForm1& form = startShown();
+    QPlainTextEdit* box = form.textBox->Editcaractere;
+    QTest::keyClicks(box, QStringLiteral("ab"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("ab"));
+    EXPECT_TRUE(form.state.play.PlayText);
+    EXPECT_TRUE(form.ButtonStop->isVisible()) << "Stop stands in for Quit while playing";
+    EXPECT_FALSE(form.ButtonQuitter->isVisible());
+    ASSERT_FALSE(output_.written().empty());
+    EXPECT_EQ(test::peakOf(output_.written().front()->samples), 0) << "playback starts with a silence";
+
+    playAll();
+    EXPECT_EQ(soundedCharacters(form), (std::vector<std::string>{".-", "-..."}));
+    EXPECT_TRUE(form.sequencer.playQueue.empty());
+    EXPECT_FALSE(form.state.play.PlayText);
+    EXPECT_TRUE(form.ButtonQuitter->isVisible());
+    EXPECT_FALSE(form.ButtonStop->isVisible());
+}
+
+TEST_F(MainWindowTest, TypingEdges) {
+    TForm1& form = startShown();
+    QPlainTextEdit* box = form.textBox->Editcaractere;
+    const std::string& queue = form.sequencer.playQueue.playQueue;
+
+    // Backspace takes back the last character not yet sounded.
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(queue, "ab");
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("ab"));
+    // Enter is swallowed: no new line, nothing queued.
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("ab"));
+    EXPECT_EQ(queue, "ab");
+    playAll();
+    EXPECT_EQ(soundedCharacters(form), (std::vector<std::string>{".-", "-..."}));
+
+    // A shortcut key without a code shows and queues its text.
+    box->clear();
+    ASSERT_TRUE(form.state.shortcuts.create('%', "CQ DE"));
+    QTest::keyClicks(box, QStringLiteral("%"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("CQ DE"));
+    EXPECT_EQ(queue, "CQ DE");
+    playAll();
+
+    // "Delayed Play": typing is silent.
+    form.command(QStringLiteral("MenuDelayedPlay"))->setChecked(true);
+    const std::size_t writtenBefore = output_.written().size();
+    QTest::keyClicks(box, QStringLiteral("e"));
+    EXPECT_TRUE(queue.empty());
+    output_.deliverQueued();
+    EXPECT_EQ(output_.written().size(), writtenBefore);
+    EXPECT_TRUE(box->toPlainText().endsWith(QLatin1Char('e')));
+}
+
+TEST_F(MainWindowTest, StopAndTheHiddenStartButton) {
+    TForm1& form = startShown();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // Esc does nothing while Stop is not shown.
+    form.sequencer.playQueue.append("ee");
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_EQ(form.sequencer.playQueue.playQueue, "ee");
+
+    // Start plays what is queued; Esc (Stop) empties the queue and playback ends.
+    form.Button1->click();
+    ASSERT_TRUE(form.ButtonStop->isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.sequencer.playQueue.empty());
+    playAll();
+    EXPECT_TRUE(form.ButtonQuitter->isVisible());
+    EXPECT_FALSE(form.ButtonStop->isVisible());
+}
+
+TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
+    struct Case {
+        const char* command;
+        int from;
+        int to;
+    };
+    const std::vector<Case> speed{{"MenuSpeedUp", 12, 13}, {"MenuSpeedUp", 50, 50}, {"MenuSpeedDown", 6, 5},
+                                  {"MenuSpeedDown", 5, 5}, {"MenuSpeedUp", 70, 70}};
+    const std::vector<Case> level{{"MenuVolumeUp", -12, -9}, {"MenuVolumeUp", 0, 0},   {"MenuVolumeDown", -12, -15},
+                                  {"MenuVolumeDown", -15, -15}, {"MenuVolumeDown", 0, -3}};
+    TForm1& form = start();
+    for (const Case& c : speed) {
+        form.setSpeed(c.from);
+        form.command(QLatin1String(c.command))->trigger();
+        EXPECT_EQ(form.soundControls->speed(), c.to) << c.command << " from " << c.from;
+        EXPECT_EQ(form.state.timing.wpm, c.to);
+    }
+    for (const Case& c : level) {
+        form.setLevel(c.from);
+        form.command(QLatin1String(c.command))->trigger();
+        EXPECT_EQ(form.soundControls->level(), c.to) << c.command << " from " << c.from;
+        EXPECT_EQ(form.sequencer.synth.params.levelDb, c.to);
+    }
+}
+
+TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {
+    TForm1& form = startShown();
+    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
+    form.ButtonQuitter->click();
+    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
+    EXPECT_FALSE(form.quitSequence().terminated());
+    EXPECT_FALSE(endedWith_.has_value());
+    EXPECT_FALSE(form.state.fin_programme);
+    EXPECT_TRUE(output_.isOpen());
+    EXPECT_TRUE(form.isVisible());
+    // Still playing what is typed.
+    QTest::keyClicks(form.textBox->Editcaractere, QStringLiteral("t"));
+    playAll();
+    EXPECT_EQ(soundedCharacters(form), std::vector<std::string>{"-"});
+
+    TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
+    form.ButtonQuitter->click();
+    EXPECT_EQ(endedWith_, 0);
+    EXPECT_TRUE(form.state.fin_programme);
+    EXPECT_TRUE(form.sequencer.quitting);
+    EXPECT_FALSE(output_.isOpen());
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowQuitsWithoutQuestion) {
+    TForm1& form = startShown();
+    QTest::keyClicks(form.textBox->Editcaractere, QStringLiteral("abc"));
+    EXPECT_FALSE(form.close()) << "the close request becomes the Quit command";
+    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+    EXPECT_EQ(endedWith_, 0);
+    EXPECT_TRUE(form.sequencer.playQueue.empty());
+    EXPECT_FALSE(output_.isOpen());
+    // A second request (a signal arriving late) changes nothing.
+    form.quitSequence().quitWithoutConfirmation();
+    form.ButtonQuitter->click();
+    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+}
+
+TEST(HelpPage, HasASectionForEveryTopicTheProgramOpens) {
+    QFile page(QStringLiteral(":/help/velumi_en.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (int topic : {1, 3, 5, 6, 9, 12, 13, 14, 15, 16, 17, 19, 22, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35})
+        EXPECT_TRUE(html.contains(QStringLiteral("name=\"topic-%1\"").arg(topic))) << topic;
+}
+
+}  // namespace
+}  // namespace velumi

@@ -1,0 +1,47 @@
+// The real program as the desktop runs it: a quit signal (logout, Ctrl+C,
+// a closed terminal) ends it through its quit path with status 0.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class ProgramProcess : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramProcess, QuitSignalEndsWithStatusZero) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELUMI_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VELUMI_STARTUP_PROBE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+
+    QProcess velumi;
+    velumi.setProcessEnvironment(environment);
+    velumi.setProcessChannelMode(QProcess::SeparateChannels);
+    velumi.setReadChannel(QProcess::StandardError);
+    velumi.start(QStringLiteral(VELUMI_EXECUTABLE), {QStringLiteral("/F"), QStringLiteral("S=25")});
+    ASSERT_TRUE(velumi.waitForStarted(5000));
+
+    QByteArray errors;
+    while (!errors.contains("velumi-probe: idle") && velumi.waitForReadyRead(10000))
+        errors += velumi.readAllStandardError();
+    ASSERT_TRUE(errors.contains("velumi-probe: idle")) << errors.toStdString();
+
+    ::kill(static_cast<pid_t>(velumi.processId()), GetParam());
+    ASSERT_TRUE(velumi.waitForFinished(10000));
+    EXPECT_EQ(velumi.exitStatus(), QProcess::NormalExit) << "ended by the signal instead of the quit path";
+    EXPECT_EQ(velumi.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo(home.path()).isDir());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramProcess, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+}  // namespace
