@@ -7,13 +7,7 @@
 #include "app/Startup.h"
 #include "app/TForm1.h"
 
-#if __has_include("audio/device/SdlSoundOutput.h")
 #include "audio/device/SdlSoundOutput.h"
-using ProgramSoundOutput = velumi::SdlSoundOutput;
-#else
-#include "app/SilentSoundOutput.h"
-using ProgramSoundOutput = velumi::SilentSoundOutput;
-#endif
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -32,7 +26,7 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(0);
     });
 
-    ProgramSoundOutput output;
+    velumi::SdlSoundOutput output;
     velumi::Program program(output, app.arguments().mid(1));
     if (program.terminated()) return program.exitStatus();
     mainWindow = &program.mainWindow();

@@ -29,7 +29,7 @@
 #include "app/TForm1.h"
 #include "app/TFormDialog.h"
 #include "audio/support/ToneRuns.h"
-#include "support/AppTestOutput.h"
+#include "audio/device/TestSoundOutput.h"
 #include "training/TextBoxPanel.h"
 
 namespace velumi {
@@ -95,7 +95,7 @@ protected:
     }
 
     QTemporaryDir home_;
-    test::AppTestOutput output_;
+    TestSoundOutput output_;
     std::unique_ptr<Program> program_;
     std::optional<int> endedWith_;
 };
