@@ -5,8 +5,11 @@
 
 #include <QString>
 
+#include <string>
+
 #include "audio/PlayFlags.h"
 #include "morse/LocalCharacters.h"
+#include "morse/LocalMessages.h"
 #include "morse/MorseTables.h"
 #include "morse/Shortcuts.h"
 #include "morse/Timing.h"
@@ -19,8 +22,16 @@ struct MainState {
     CharacterPool pool;
     ShortcutTable shortcuts;
     LocalCharacters locals{table, pool};
+    LocalMessages messages = defaultLocalMessages();
     TimingSettings timing;
     PlayFlags play;
+
+    // What a stopped text or file leaves for Resume.
+    std::string textResumeRemainder;  // Windows-1252: the unplayed rest of a Replay Text
+    std::string resumeText;           // Windows-1252: the unplayed rest of a file
+    int replayHighlightLength = 0;    // text-box characters already played in a Replay Text
+    bool loopReplaysFile = false;     // continuous replay restarts the file, else the text box
+    bool seriesCompleted = false;     // a random series or the quiz reached its count
 
     // Start-up.
     bool firstShowPending = false;  // from the end of initialisation to the first show

@@ -106,6 +106,7 @@ void Sequencer::StartClick() {
         const unsigned char c = playQueue.head();
         caractere_morse = c == ' ' ? std::string() : table_.code(c);
         if (host_.silentGeneration()) {
+            playQueue.markHeadSounding();  // counts as sounded: it leaves the queue
             OnWaveOutDone(nullptr);
             host_.resumeFileRedraw();
             return;
@@ -125,6 +126,7 @@ void Sequencer::StartClick() {
         buffer->role = BufferRole::Character;
         const RenderResult result = renderer_.render(kind, caractere_morse, timing, flags, buffer->samples);
         keyingSchedule = result.schedule;
+        if (!leadingSilencePlayed) playQueue.markHeadSounding();
 
         if (captureOpen) takeOverFromCapture();
         tailleBuffer = static_cast<int>(2 * buffer->samples.size());
@@ -226,7 +228,7 @@ void Sequencer::OnWaveOutDone(SoundBufferPtr buffer) {
     if (quitting || host_.programEnding()) return;
     if (host_.monitoringDualKey()) host_.onElementDone();
     host_.clearZoom();
-    if (!playQueue.empty() && !leadingSilencePlayed) playQueue.removeHead();
+    if (!leadingSilencePlayed && playQueue.headSounding()) playQueue.removeHead();
     if (!playQueue.empty()) {
         StartClick();
     } else {

@@ -9,9 +9,11 @@ namespace velumi {
 void PlayQueue::clear() {
     playQueue.clear();
     openExpansions_.clear();
+    headSounding_ = false;
 }
 
 void PlayQueue::removeHead() {
+    headSounding_ = false;
     if (playQueue.empty()) return;
     playQueue.erase(0, 1);
     consumeHead(0);
@@ -19,6 +21,7 @@ void PlayQueue::removeHead() {
 
 void PlayQueue::removeLast() {
     if (!playQueue.empty()) playQueue.pop_back();
+    if (playQueue.empty()) headSounding_ = false;
     clampExpansions();
 }
 
@@ -79,6 +82,7 @@ PlayQueue::Step PlayQueue::headStep(const MorseTable& table, const ShortcutLooku
         }
     }
     playQueue.erase(0, 1);
+    headSounding_ = false;
     consumeHead(inserted);
     if (inserted > 0) openExpansions_.push_back({c, inserted});
     return Step::Removed;

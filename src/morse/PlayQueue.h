@@ -43,6 +43,11 @@ public:
     void clear();
     // The head has been sounded or dropped.
     void removeHead();
+    // The sequencer wrote the head's buffer. Only that character leaves the
+    // queue when its buffer is done: a queue emptied and filled again while
+    // it sounded (a message replacing what was typed) keeps its new head.
+    void markHeadSounding() { headSounding_ = !playQueue.empty(); }
+    bool headSounding() const { return headSounding_; }
     // Backspace in the text box: the last queued character is not sounded.
     void removeLast();
 
@@ -73,6 +78,7 @@ private:
     void clampExpansions();
 
     std::vector<OpenExpansion> openExpansions_;
+    bool headSounding_ = false;
 };
 
 // Typing in the text box, the part that decides what is queued.

@@ -145,6 +145,19 @@ TEST_F(SequencerTest, StartSilenceComesBackWhenAKeyIsTypedDuringPlayback) {
     EXPECT_EQ(writtenFrames(), (std::vector<int>{startSilence(), frames(".-"), startSilence(), frames("-...")}));
 }
 
+TEST_F(SequencerTest, QueueReplacedWhileACharacterSoundsKeepsItsNewHead) {
+    // A message replacing what was typed: the queue is emptied and refilled
+    // while "t" still sounds; when "t" is done, nothing of the message is lost.
+    host.settings.startSilence = 0;
+    type("tt");
+    sequencer.playQueue.clear();
+    sequencer.playQueue.append("ab");
+    sequencer.StartClick();  // still playing: does nothing
+    playToTheEnd();
+    std::vector<int> expected{frames("-"), frames(".-"), frames("-...")};
+    EXPECT_EQ(writtenFrames(), expected);
+}
+
 TEST_F(SequencerTest, BackspaceRemovesAQueuedCharacterBeforeItSounds) {
     type("abc");
     sequencer.playQueue.removeLast();
