@@ -3,6 +3,7 @@
 #include "app/QuitSequence.h"
 #include "app/TForm1.h"
 #include "app/TFormDialog.h"
+#include "training/TextReplay.h"
 
 namespace velumi {
 
@@ -11,6 +12,16 @@ TimingSettings PlaybackHost::timing() const { return form_.state.timing; }
 const ShortcutLookup& PlaybackHost::shortcuts() const { return form_.state.shortcuts; }
 
 bool PlaybackHost::quizPlaying() const { return form_.state.play.playquiz; }
+
+RenderFlags PlaybackHost::renderFlags() const {
+    RenderFlags flags;
+    flags.quizPlaying = form_.state.play.playquiz;
+    // Impairments belong to the Random and File modes, keying to the
+    // transmitter: none of them is built yet, so the signal is clean.
+    return flags;
+}
+
+void PlaybackHost::advanceHighlight() { form_.textReplay->advanceHighlight(); }
 
 void PlaybackHost::showStopButton() { form_.showStopButton(); }
 

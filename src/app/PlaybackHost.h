@@ -16,6 +16,8 @@ public:
     TimingSettings timing() const override;
     const ShortcutLookup& shortcuts() const override;
     bool quizPlaying() const override;
+    RenderFlags renderFlags() const override;
+    void advanceHighlight() override;
     void showStopButton() override;
     void endOfPlayback() override;
     bool programEnding() const override;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "app/TFormDialog.h"
 #include "app/UpDown.h"
 #include "app/VolumeMixer.h"
+#include "audio/StopControl.h"
 #include "monitor/MonitorGroupBox.h"
 #include "training/FilePanel.h"
 #include "training/QuizArea.h"
@@ -34,6 +36,7 @@
 #include "training/QCodeListView.h"
 #include "training/ReferenceLists.h"
 #include "training/TextBoxPanel.h"
+#include "training/TextReplay.h"
 #include "training/TextTyping.h"
 
 namespace velumi {
@@ -67,7 +70,6 @@ TForm1::TForm1(SoundOutput& output, const QStringList& parameters, const QString
     state.exeFolder = exeFolder;
     state.dataFolder = dataFolder;
     quit_ = std::make_unique<QuitSequence>(*this);
-    stopRequested = [this] { sequencer.playQueue.clear(); };
 
     menus = new MainMenu(*this);
     auto* central = new QWidget(this);
@@ -75,6 +77,7 @@ TForm1::TForm1(SoundOutput& output, const QStringList& parameters, const QString
     layout->addWidget(buildLeftColumn());
     layout->addWidget(buildWorkAreas(), 1);
     setCentralWidget(central);
+    buildPlaybackControl();
     connectControls();
     connectMenus();
     connectHiddenCommands();
@@ -102,6 +105,26 @@ QWidget* TForm1::buildLeftColumn() {
                               *textBox->ButtonReplayText},
                              [this] { return command(QStringLiteral("MenuDelayedPlay"))->isChecked(); });
     return column;
+}
+
+void TForm1::buildPlaybackControl() {
+    stopControl = new StopControl(*this);
+    TextReplay::Hooks hooks;
+    hooks.continuousReplay = [this] { return stopControl->continuousReplay(); };
+    hooks.lockPlaySources = [this] { setPlaySourcesEnabled(false); };
+    hooks.showStopButton = [this] { showStopButton(); };
+    textReplay = new TextReplay(*textBox, sequencer, state, std::move(hooks), this);
+    connect(textBox->SpeedButtonRAZtext, &QToolButton::clicked, textReplay, &TextReplay::clearText);
+    for (int i = 0; i < TextBoxPanel::kMessageCount; ++i)
+        connect(textBox->ButtonMsg[static_cast<size_t>(i)], &QPushButton::clicked, textReplay,
+                [this, i] { textReplay->playMessage(i + 1); });
+    connect(ButtonStop, &QPushButton::pressed, stopControl, &StopControl::ButtonStopMouseDown);
+    const std::pair<const char*, int> standby[] = {{"MenuNoBoucle", 0},
+                                                   {"MenuStanby1s", 1000},
+                                                   {"MenuStandby10s", 10000},
+                                                   {"MenuStandby60s", 60000},
+                                                   {"menuStandby300s", 300000}};
+    for (const auto& [name, ms] : standby) onCommand(name, [this, ms = ms] { stopControl->chooseStandby(ms); });
 }
 
 QWidget* TForm1::buildStopQuit(QWidget* parent) {
@@ -212,15 +235,25 @@ void TForm1::showStopButton() {
     ButtonQuitter->hide();
 }
 
-void TForm1::EndOfPlayback() {
-    state.play.PlayText = false;
+void TForm1::showQuitButton() {
     ButtonStop->hide();
     ButtonQuitter->show();
 }
 
-void TForm1::ButtonStopClick() {
-    if (stopRequested) stopRequested();
+void TForm1::EndOfPlayback() { stopControl->EndOfPlayback(); }
+
+void TForm1::ButtonStopClick() { stopControl->ButtonStopClick(); }
+
+void TForm1::setPlaySourcesEnabled(bool enabled) {
+    for (QWidget* area : {static_cast<QWidget*>(ListAlphabet), static_cast<QWidget*>(ListCodeQ),
+                          static_cast<QWidget*>(ListAbreviations), static_cast<QWidget*>(QuizGroupBox),
+                          static_cast<QWidget*>(GroupBoxMonitor)})
+        area->setEnabled(enabled);
+    for (int m = 1; m <= kModeCount; ++m) Choice->button(static_cast<Mode>(m))->setEnabled(enabled);
+    for (QPushButton* button : textBox->ButtonMsg) button->setEnabled(enabled);
 }
+
+bool TForm1::closeOpenEditingPanel() { return false; }
 
 bool TForm1::TypeCharacter(char32_t key) { return typing_->TypeCharacter(key); }
 

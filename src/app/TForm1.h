@@ -33,7 +33,9 @@ class QuizArea;
 class RandomGroupBox;
 class SoundControls;
 class SoundOutput;
+class StopControl;
 class TFormDialog;
+class TextReplay;
 class TextBoxPanel;
 class TextTyping;
 
@@ -86,15 +88,21 @@ public:
     void modeCommand(Mode mode);
 
     // --- playback ---
-    // Playback goes on: Stop shown in place of Quit.
+    TextReplay* textReplay = nullptr;
+    StopControl* stopControl = nullptr;
+    // Playback goes on: Stop shown in place of Quit, and back.
     void showStopButton();
+    void showQuitButton();
     // The queue ran empty.
     void EndOfPlayback();
     // Stop button (and Esc while it is shown).
     void ButtonStopClick();
-    // What Stop does; by default only the queue is emptied, so the character
-    // being sounded finishes and the end of playback follows.
-    std::function<void()> stopRequested;
+    // The lists, the quiz and monitoring groups, the mode buttons and the
+    // six message buttons: off while a text is replayed.
+    void setPlaySourcesEnabled(bool enabled);
+    // Closes the first open editing panel through its own Exit; true when
+    // one was open (Stop and Quit then do nothing else).
+    bool closeOpenEditingPanel();
 
     // Typing in the text box; true when the key must not reach the box.
     bool TypeCharacter(char32_t key);
@@ -127,6 +135,7 @@ protected:
 
 private:
     QWidget* buildLeftColumn();
+    void buildPlaybackControl();
     QWidget* buildWorkAreas();
     QWidget* buildStopQuit(QWidget* parent);
     void connectControls();

@@ -27,7 +27,6 @@ TextBoxPanel::TextBoxPanel(QWidget* parent) : QWidget(parent) {
     Editcaractere->setToolTip(QStringLiteral("Only characters having a morse code are played"));
     Editcaractere->setTabChangesFocus(true);
     Editcaractere->setMinimumHeight(70);
-    connect(SpeedButtonRAZtext, &QToolButton::clicked, Editcaractere, &QPlainTextEdit::clear);
 
     ButtonReplayText = new QPushButton(QStringLiteral("Replay &Text"), this);
     ButtonReplayText->setObjectName(QStringLiteral("ButtonReplayText"));

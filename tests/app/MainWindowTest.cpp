@@ -28,77 +28,13 @@
 #include "app/Startup.h"
 #include "app/TForm1.h"
 #include "app/TFormDialog.h"
-#include "audio/support/ToneRuns.h"
-#include "audio/device/TestSoundOutput.h"
+#include "app/support/MainWindowFixture.h"
 #include "training/TextBoxPanel.h"
 
 namespace velumi {
 namespace {
 
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("VELUMI_HOME", home_.path().toUtf8());
-        TFormDialog::takeShownTexts();
-    }
-
-    void TearDown() override {
-        program_.reset();
-        TFormDialog::setNextAnswers({});
-    }
-
-    TForm1& start(const QStringList& parameters = {}) {
-        program_ = std::make_unique<Program>(output_, parameters);
-        TForm1& form = program_->mainWindow();
-        form.quitSequence().endEventLoop = [this](int status) { endedWith_ = status; };
-        return form;
-    }
-
-    TForm1& startShown(const QStringList& parameters = {}) {
-        TForm1& form = start(parameters);
-        form.show();
-        return form;
-    }
-
-    // Lets the output play everything written, one buffer after the other.
-    void playAll() {
-        output_.deliverQueued();
-        for (int i = 0; i < 200 && output_.completeNext(); ++i) output_.deliverQueued();
-    }
-
-    // Element strings of the written buffers that hold a tone, in order.
-    std::vector<std::string> soundedCharacters(const TForm1& form) const {
-        const ElementLengths lengths = elementLengths(form.state.timing);
-        std::vector<std::string> characters;
-        for (const SoundBufferPtr& buffer : output_.written()) {
-            std::string elements;
-            for (const test::Run& run : test::toneRuns(buffer->samples))
-                if (run.tone) elements += run.frames > (lengths.dot + lengths.dash) / 2 ? '-' : '.';
-            if (!elements.empty()) characters.push_back(elements);
-        }
-        return characters;
-    }
-
-    template <class T = QWidget>
-    static T* named(const TForm1& form, const char* name) {
-        T* found = form.findChild<T*>(QLatin1String(name));
-        if (!found) ADD_FAILURE() << "nothing named " << name;
-        return found;
-    }
-
-    static std::vector<QString> visibleAreas(const TForm1& form) {
-        std::vector<QString> names;
-        for (const ModeInfo& info : modeTable())
-            if (form.workArea(info.mode)->isVisible()) names.push_back(form.workArea(info.mode)->objectName());
-        return names;
-    }
-
-    QTemporaryDir home_;
-    TestSoundOutput output_;
-    std::unique_ptr<Program> program_;
-    std::optional<int> endedWith_;
-};
+using MainWindowTest = test::MainWindowFixture;
 
 TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
     TForm1& form = startShown();

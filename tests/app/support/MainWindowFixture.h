@@ -1,0 +1,90 @@
+#pragma once
+// A main window started as the program starts it, with VELUMI_HOME in a
+// temporary folder and the test sound output, for the GUI tests of the
+// whole window.
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Modes.h"
+#include "app/QuitSequence.h"
+#include "app/Startup.h"
+#include "app/TForm1.h"
+#include "app/TFormDialog.h"
+#include "audio/device/TestSoundOutput.h"
+#include "audio/support/ToneRuns.h"
+
+namespace velumi::test {
+
+class MainWindowFixture : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("VELUMI_HOME", home_.path().toUtf8());
+        TFormDialog::takeShownTexts();
+    }
+
+    void TearDown() override {
+        program_.reset();
+        TFormDialog::setNextAnswers({});
+    }
+
+    TForm1& start(const QStringList& parameters = {}) {
+        program_ = std::make_unique<Program>(output_, parameters);
+        TForm1& form = program_->mainWindow();
+        form.quitSequence().endEventLoop = [this](int status) { endedWith_ = status; };
+        return form;
+    }
+
+    TForm1& startShown(const QStringList& parameters = {}) {
+        TForm1& form = start(parameters);
+        form.show();
+        return form;
+    }
+
+    // Lets the output play everything written, one buffer after the other.
+    void playAll() {
+        output_.deliverQueued();
+        for (int i = 0; i < 200 && output_.completeNext(); ++i) output_.deliverQueued();
+    }
+
+    // Element strings of the written buffers that hold a tone, in order.
+    std::vector<std::string> soundedCharacters(const TForm1& form) const {
+        const ElementLengths lengths = elementLengths(form.state.timing);
+        std::vector<std::string> characters;
+        for (const SoundBufferPtr& buffer : output_.written()) {
+            std::string elements;
+            for (const test::Run& run : test::toneRuns(buffer->samples))
+                if (run.tone) elements += run.frames > (lengths.dot + lengths.dash) / 2 ? '-' : '.';
+            if (!elements.empty()) characters.push_back(elements);
+        }
+        return characters;
+    }
+
+    template <class T = QWidget>
+    static T* named(const TForm1& form, const char* name) {
+        T* found = form.findChild<T*>(QLatin1String(name));
+        if (!found) ADD_FAILURE() << "nothing named " << name;
+        return found;
+    }
+
+    static std::vector<QString> visibleAreas(const TForm1& form) {
+        std::vector<QString> names;
+        for (const ModeInfo& info : modeTable())
+            if (form.workArea(info.mode)->isVisible()) names.push_back(form.workArea(info.mode)->objectName());
+        return names;
+    }
+
+    QTemporaryDir home_;
+    TestSoundOutput output_;
+    std::unique_ptr<Program> program_;
+    std::optional<int> endedWith_;
+};
+
+}  // namespace velumi::test
