@@ -4,7 +4,7 @@
 # resident memory once started. Goals: first show under 300 ms, resident
 # memory under 80 MB.
 #
-#   bench/startup.sh [--runs N] [--offscreen] [path/to/velumi]
+#   bench/startup.sh [--runs N] [--offscreen] [--sound] [path/to/velumi]
 #
 # Without a display it runs itself under xvfb-run (a real X server, as on a
 # desktop); --offscreen uses Qt's offscreen platform instead. Each run gets
@@ -15,11 +15,13 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=10
 offscreen=0
+sound=
 binary="${VELUMI_BUILD_DIR:-$here/build}/src/app/velumi"
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --offscreen) offscreen=1; shift ;;
+    --sound) sound=1; shift ;;
     -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) binary=$1; shift ;;
   esac
@@ -30,12 +32,15 @@ if [ "$offscreen" = 1 ]; then
   export QT_QPA_PLATFORM=offscreen
 elif [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "no display and no xvfb-run; try --offscreen" >&2; exit 2; }
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --runs "$runs" "$binary"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --runs "$runs" ${sound:+--sound} "$binary"
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SDL_AUDIODRIVER=dummy VELUMI_STARTUP_PROBE=1
+export VELUMI_STARTUP_PROBE=1
+# With --sound the running sound server is used (as on a desktop);
+# otherwise SDL's dummy driver, so no server is needed.
+[ "${sound:-0}" = 1 ] || export SDL_AUDIODRIVER=dummy
 
 probe_time() {  # event log -> nanoseconds, empty while not there yet
   sed -n "s/^velumi-probe: $1 \([0-9]*\)$/\1/p" "$2" | head -1
