@@ -16,7 +16,9 @@
 #include <QVBoxLayout>
 
 #include "app/Beep.h"
+#include "app/EditingPanels.h"
 #include "app/HelpWindow.h"
+#include "app/ListModeChange.h"
 #include "app/MainMenu.h"
 #include "app/ModeChooser.h"
 #include "app/QuitSequence.h"
@@ -31,6 +33,7 @@
 #include "training/RandomGroupBox.h"
 #include "training/AbbreviationListView.h"
 #include "training/AlphabetListView.h"
+#include "training/ListPlayback.h"
 #include "training/QCodeListView.h"
 #include "training/ReferenceLists.h"
 #include "training/TextBoxPanel.h"
@@ -78,6 +81,11 @@ TForm1::TForm1(SoundOutput& output, const QStringList& parameters, const QString
     connectControls();
     connectMenus();
     connectHiddenCommands();
+    listPlayback = new ListPlayback(sequencer, *Choice, *textBox->ButtonReplayText, this);
+    listPlayback->connectLists(*ListAlphabet, *ListCodeQ, *ListAbreviations);
+    typing_->setLists({ListAlphabet, ListCodeQ, ListAbreviations});
+    editingPanels = new EditingPanels(*this);
+    listModeChange_ = std::make_unique<ListModeChange>(*this);
     modeCommand(Mode::Alphabet);
     move(kDesignedPosition);
 
@@ -203,6 +211,7 @@ void TForm1::modeCommand(Mode mode) {
     for (QWidget* area : areas_) area->setVisible(area == workArea(mode));
     // The on-air lamps go off and the file player shows Play (not Continue)
     // in every mode; the rest of each mode is its own.
+    if (listModeChange_) listModeChange_->modeChosen(mode);
 }
 
 // --- playback ---
@@ -214,6 +223,7 @@ void TForm1::showStopButton() {
 
 void TForm1::EndOfPlayback() {
     state.play.PlayText = false;
+    listPlayback->unlockControls();
     ButtonStop->hide();
     ButtonQuitter->show();
 }
