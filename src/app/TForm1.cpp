@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 
 #include "app/Beep.h"
+#include "app/EditingPanels.h"
 #include "app/HelpWindow.h"
+#include "app/ListModeChange.h"
 #include "app/MainMenu.h"
 #include "app/ModeChooser.h"
 #include "app/QuitSequence.h"
@@ -33,6 +35,7 @@
 #include "training/RandomGroupBox.h"
 #include "training/AbbreviationListView.h"
 #include "training/AlphabetListView.h"
+#include "training/ListPlayback.h"
 #include "training/QCodeListView.h"
 #include "training/ReferenceLists.h"
 #include "training/TextBoxPanel.h"
@@ -81,6 +84,11 @@ TForm1::TForm1(SoundOutput& output, const QStringList& parameters, const QString
     connectControls();
     connectMenus();
     connectHiddenCommands();
+    listPlayback = new ListPlayback(sequencer, *Choice, *textBox->ButtonReplayText, this);
+    listPlayback->connectLists(*ListAlphabet, *ListCodeQ, *ListAbreviations);
+    typing_->setLists({ListAlphabet, ListCodeQ, ListAbreviations});
+    editingPanels = new EditingPanels(*this);
+    listModeChange_ = std::make_unique<ListModeChange>(*this);
     modeCommand(Mode::Alphabet);
     move(kDesignedPosition);
 
@@ -226,6 +234,7 @@ void TForm1::modeCommand(Mode mode) {
     for (QWidget* area : areas_) area->setVisible(area == workArea(mode));
     // The on-air lamps go off and the file player shows Play (not Continue)
     // in every mode; the rest of each mode is its own.
+    if (listModeChange_) listModeChange_->modeChosen(mode);
 }
 
 // --- playback ---
@@ -245,6 +254,7 @@ void TForm1::EndOfPlayback() { stopControl->EndOfPlayback(); }
 void TForm1::ButtonStopClick() { stopControl->ButtonStopClick(); }
 
 void TForm1::setPlaySourcesEnabled(bool enabled) {
+    if (enabled) listPlayback->unlockControls();  // forget what a list click had locked
     for (QWidget* area : {static_cast<QWidget*>(ListAlphabet), static_cast<QWidget*>(ListCodeQ),
                           static_cast<QWidget*>(ListAbreviations), static_cast<QWidget*>(QuizGroupBox),
                           static_cast<QWidget*>(GroupBoxMonitor)})
@@ -253,7 +263,7 @@ void TForm1::setPlaySourcesEnabled(bool enabled) {
     for (QPushButton* button : textBox->ButtonMsg) button->setEnabled(enabled);
 }
 
-bool TForm1::closeOpenEditingPanel() { return false; }
+bool TForm1::closeOpenEditingPanel() { return editingPanels->closeOpenEditingPanel(); }
 
 bool TForm1::TypeCharacter(char32_t key) { return typing_->TypeCharacter(key); }
 

@@ -22,8 +22,11 @@ namespace velumi {
 
 class AbbreviationListView;
 class AlphabetListView;
+class EditingPanels;
 class FilePanel;
 class HelpWindow;
+class ListModeChange;
+class ListPlayback;
 class MainMenu;
 class ModeChooser;
 class MonitorGroupBox;
@@ -77,6 +80,8 @@ public:
     QPushButton* ButtonStop = nullptr;
     QPushButton* ButtonQuitter = nullptr;
     QPushButton* Button1 = nullptr;  // hidden "Start": every source starts playback with it
+    ListPlayback* listPlayback = nullptr;    // list rows and messages: queueing, locking the modes
+    EditingPanels* editingPanels = nullptr;  // local characters, shortcuts, messages
 
     QAction* command(const QString& name) const;
     QuitSequence& quitSequence() { return *quit_; }
@@ -151,6 +156,7 @@ private:
 
     std::array<QWidget*, kModeCount> areas_{};
     std::unique_ptr<QuitSequence> quit_;
+    std::unique_ptr<ListModeChange> listModeChange_;
     TextTyping* typing_ = nullptr;
     HelpWindow* help_ = nullptr;
     // The frame's size is known only once the window is on screen: the

@@ -70,6 +70,7 @@ QWidget* MessagesPanel::buildMessageRows() {
         labels_[static_cast<std::size_t>(i - 1)] = label;
         edits_[static_cast<std::size_t>(i - 1)] = edit;
     }
+    grid->setRowStretch(kCount, 1);  // docked beside a tall window, the rows stay together at the top
     return rows;
 }
 

@@ -38,6 +38,7 @@ void ReferenceListView::setRows(std::vector<std::string> rows) {
     clear();
     for (const std::string& row : rows_) addItem(displayed(row));
     if (selected >= 0 && selected < count()) setCurrentRow(selected);
+    updateGeometry();
 }
 
 void ReferenceListView::replaceRowText(int row, std::string text) {
@@ -45,6 +46,7 @@ void ReferenceListView::replaceRowText(int row, std::string text) {
     if (rows_[static_cast<std::size_t>(row)] == text) return;
     item(row)->setText(displayed(text));
     rows_[static_cast<std::size_t>(row)] = std::move(text);
+    updateGeometry();
 }
 
 void ReferenceListView::selectNext() {
@@ -111,6 +113,10 @@ QSize ReferenceListView::sizeHint() const {
     const int width = widest + frame + verticalScrollBar()->sizeHint().width() + 8;
     const int rowHeight = count() > 0 ? sizeHintForRow(0) : metrics.height();
     return {width, visibleRowCount_ * rowHeight + frame};
+}
+
+QSize ReferenceListView::minimumSizeHint() const {
+    return {sizeHint().width(), QListWidget::minimumSizeHint().height()};
 }
 
 }  // namespace velumi

@@ -33,6 +33,9 @@ public:
     void replayLastClick();
 
     QSize sizeHint() const override;
+    // Never narrower than the widest row: a panel docked beside the list
+    // widens the window rather than cutting the rows.
+    QSize minimumSizeHint() const override;
 
 signals:
     // Windows-1252 text to append to the play queue.

@@ -8,6 +8,7 @@
 #include "audio/Sequencer.h"
 #include "morse/Cp1252.h"
 #include "morse/PlayQueue.h"
+#include "training/AlphabetListView.h"
 
 namespace velumi {
 
@@ -23,6 +24,7 @@ bool TextTyping::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TextTyping::typeKeyEvent(const QKeyEvent& event) {
+    if (navigationKey(event.key())) return true;
     if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return TypeCharacter(kEnter);
     if (event.key() == Qt::Key_Backspace) return TypeCharacter(kBackspace);
     // Commands (Ctrl+C, Alt+U...) are not typed characters.
@@ -37,7 +39,11 @@ bool TextTyping::typeKeyEvent(const QKeyEvent& event) {
 
 bool TextTyping::TypeCharacter(char32_t key) {
     if (parts_.box.isReadOnly() || parts_.play.replaytext) return key == kEnter;
-    if (key == kEnter) return true;
+    if (key == kEnter) {
+        // (In monitoring, Enter will start a new line of the decoded text.)
+        if (ReferenceListView* list = shownList()) list->replayLastClick();
+        return true;
+    }
     PlayQueue& queue = parts_.sequencer.playQueue;
     if (key == kBackspace) {
         if (!queue.empty()) queue.removeLast();
@@ -58,6 +64,35 @@ bool TextTyping::TypeCharacter(char32_t key) {
         startPlayback();
     }
     return typed.shortcutExpanded;
+}
+
+// The box never moves its caret with these keys: they belong to the list.
+bool TextTyping::navigationKey(int key) {
+    switch (key) {
+        case Qt::Key_Down:
+            if (ReferenceListView* list = shownList()) list->selectNext();
+            return true;
+        case Qt::Key_Up:
+            if (ReferenceListView* list = shownList()) list->selectPrevious();
+            return true;
+        case Qt::Key_Right:
+            if (lists_.alphabet && shownList() == lists_.alphabet) lists_.alphabet->pageRight();
+            return true;
+        case Qt::Key_Left:
+            if (lists_.alphabet && shownList() == lists_.alphabet) lists_.alphabet->pageLeft();
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return true;
+        default: return false;
+    }
+}
+
+// Shown once the window is: the box and the lists appear together.
+ReferenceListView* TextTyping::shownList() const {
+    for (ReferenceListView* list : {static_cast<ReferenceListView*>(lists_.alphabet), lists_.qCodes,
+                                    lists_.abbreviations})
+        if (list && list->isVisibleTo(parts_.box.window())) return list;
+    return nullptr;
 }
 
 void TextTyping::startPlayback() {

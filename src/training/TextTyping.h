@@ -1,7 +1,9 @@
 #pragma once
 // Typing in the text box: every key the user types goes through
 // TypeCharacter, which queues what it stands for and starts playback, so
-// each character sounds while the user types.
+// each character sounds while the user types. The box keeps the keyboard
+// while a reference list is shown: Enter plays the list's last clicked row
+// again and the arrow keys move through the list instead of the caret.
 
 #include <QObject>
 
@@ -13,7 +15,9 @@ class QPushButton;
 
 namespace velumi {
 
+class AlphabetListView;
 class MorseTable;
+class ReferenceListView;
 class Sequencer;
 class ShortcutLookup;
 struct PlayFlags;
@@ -34,6 +38,14 @@ public:
 
     TextTyping(Parts parts, Option delayedPlay);
 
+    // The lists Enter and the arrow keys act on, whichever is shown.
+    struct Lists {
+        AlphabetListView* alphabet = nullptr;
+        ReferenceListView* qCodes = nullptr;
+        ReferenceListView* abbreviations = nullptr;
+    };
+    void setLists(Lists lists) { lists_ = lists; }
+
     static constexpr char32_t kEnter = U'\r';
     static constexpr char32_t kBackspace = U'\b';
 
@@ -47,10 +59,14 @@ protected:
 
 private:
     bool typeKeyEvent(const QKeyEvent& event);
+    // Arrow and page keys; false for any other key.
+    bool navigationKey(int key);
+    ReferenceListView* shownList() const;
     void startPlayback();
 
     Parts parts_;
     Option delayedPlay_;
+    Lists lists_;
 };
 
 }  // namespace velumi

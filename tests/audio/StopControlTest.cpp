@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/support/MainWindowFixture.h"
+#include "app/EditingPanels.h"
 #include "audio/StopControl.h"
 #include "training/TextBoxPanel.h"
 #include "training/TextReplay.h"
@@ -175,6 +176,25 @@ TEST_F(StopControlTest, ShortcutKeyStaysHighlightedWhileItsTextSounds) {
     // At the end the caret goes to the end of the box, nothing selected.
     EXPECT_EQ(highlights, (std::vector<QString>{"e", "e%", "e%", "e%e", ""}));
     EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{".", "-", "-", "."}));
+}
+
+TEST_F(StopControlTest, StopWithAnEditingPanelOpenOnlyClosesThePanel) {
+    typeText(QStringLiteral("ttt"));
+    form().editingPanels->openLocalCharacters(QString());
+    QWidget* panel = form().findChild<QWidget*>(QStringLiteral("PanelLocalCharacters"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    // Esc, and a mouse press and release on Stop: each only closes the panel.
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    QTest::keyClick(form().windowHandle(), Qt::Key_Escape);  // through the window, as a real key
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(queue(), "ttt");
+    form().editingPanels->openLocalCharacters(QString());
+    QTest::mouseClick(form().ButtonStop, Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(queue(), "ttt");
+    QTest::mouseClick(form().ButtonStop, Qt::LeftButton);  // now it stops
+    EXPECT_TRUE(queue().empty());
 }
 
 TEST_F(StopControlTest, ReplayRefusedWhileSomethingElsePlaysOrTheBoxIsEmpty) {

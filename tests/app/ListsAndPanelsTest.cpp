@@ -1,0 +1,352 @@
+// The reference lists, the text-box keys that drive them, the local-character
+// and shortcut panels and the messages panel, in the real main window: what
+// the user hears after each click, and which controls stay usable.
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EditingPanels.h"
+#include "app/ModeChooser.h"
+#include "app/QuitSequence.h"
+#include "app/Startup.h"
+#include "app/TForm1.h"
+#include "app/TFormDialog.h"
+#include "audio/device/TestSoundOutput.h"
+#include "audio/support/ToneRuns.h"
+#include "morse/LocalCharacterPanel.h"
+#include "morse/ShortcutPanel.h"
+#include "support/WidgetActions.h"
+#include "training/AbbreviationListView.h"
+#include "training/AlphabetListView.h"
+#include "training/ListPlayback.h"
+#include "training/MessagesPanel.h"
+#include "training/QCodeListView.h"
+#include "training/TextBoxPanel.h"
+
+namespace velumi {
+namespace {
+
+using Sounds = std::vector<std::string>;
+const std::string kWordGap = " ";
+
+class ListsAndPanelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("VELUMI_HOME", home_.path().toUtf8());
+        TFormDialog::takeShownTexts();
+        program_ = std::make_unique<Program>(output_, QStringList{});
+        form_ = &program_->mainWindow();
+        form_->quitSequence().endEventLoop = [](int) {};
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+    }
+
+    void TearDown() override {
+        program_.reset();
+        TFormDialog::setNextAnswers({});
+    }
+
+    TForm1& form() { return *form_; }
+    QPlainTextEdit& box() { return *form_->textBox->Editcaractere; }
+    EditingPanels& panels() { return *form_->editingPanels; }
+
+    template <class T = QWidget>
+    T& control(const char* name) { return *testing::control<T>(*form_, name); }
+
+    // Plays everything queued; returns what sounded since the last call:
+    // each character's elements, and kWordGap for a space. Start silences
+    // are left out.
+    Sounds playAll() {
+        output_.deliverQueued();
+        for (int i = 0; i < 400 && output_.completeNext(); ++i) output_.deliverQueued();
+        const ElementLengths lengths = elementLengths(form_->state.timing);
+        const int wordGapFrames = wordGapUnits(form_->state.timing) * lengths.unit;
+        Sounds sounds;
+        const std::vector<SoundBufferPtr>& written = output_.written();
+        for (; heard_ < written.size(); ++heard_) {
+            const SoundBuffer& buffer = *written[heard_];
+            std::string elements;
+            for (const test::Run& run : test::toneRuns(buffer.samples))
+                if (run.tone) elements += run.frames > (lengths.dot + lengths.dash) / 2 ? '-' : '.';
+            if (!elements.empty()) sounds.push_back(elements);
+            else if (static_cast<int>(buffer.samples.size() / 2) == wordGapFrames) sounds.push_back(kWordGap);
+        }
+        return sounds;
+    }
+
+    void typeInBox(const QString& text) {
+        box().setFocus();
+        testing::typeText(box(), text);
+    }
+
+    bool modeEnabled(Mode mode) { return form_->Choice->button(mode)->isEnabled(); }
+    int enabledModeCount() {
+        int count = 0;
+        for (const ModeInfo& info : modeTable()) count += modeEnabled(info.mode) ? 1 : 0;
+        return count;
+    }
+
+    static int rowOf(const ReferenceListView& list, const std::string& text) {
+        for (std::size_t r = 0; r < list.rows().size(); ++r)
+            if (list.rows()[r] == text) return static_cast<int>(r);
+        ADD_FAILURE() << "no row " << text;
+        return 0;
+    }
+
+    // Typing a character, code and comment into the local-character panel and
+    // pressing Enter (Create ticks itself for a new character).
+    void enterLocalCharacter(const QString& character, const QString& code) {
+        testing::typeInto(control<QLineEdit>("EditLocalCharacter"), character);
+        testing::typeInto(control<QLineEdit>("EditLocalCode"), code);
+        control<QPushButton>("ButtonLocalCaractereEnter").click();
+    }
+
+    QTemporaryDir home_;
+    TestSoundOutput output_;
+    std::unique_ptr<Program> program_;
+    TForm1* form_ = nullptr;
+    std::size_t heard_ = 0;
+};
+
+TEST_F(ListsAndPanelsTest, ListRowsPlayWhatTheyShowAndQCodesLockTheOtherModes) {
+    struct Case {
+        Mode mode;
+        std::string row;
+        Sounds sounds;
+        bool locksOtherModes;
+    };
+    const std::vector<Case> cases{
+        {Mode::Alphabet, " hh ........ Di di di di di di di dit", {"........"}, false},
+        {Mode::Alphabet, "       (Error \"<\" )", {}, false},
+        {Mode::Alphabet, "    =========", {}, false},
+        {Mode::CodeQ, "QRS = to Send more slowly", {"--.-", ".-.", "..."}, true},
+        {Mode::Abbreviations, " RPT AB : repeat all before", {".-.", ".--.", "-", kWordGap, ".-", "-..."}, true},
+    };
+    for (const Case& c : cases) {
+        form().Choice->choose(c.mode);
+        form().textBox->Editcaractere->setPlainText(QStringLiteral("x"));  // Replay Text has something to play
+        auto* list = qobject_cast<ReferenceListView*>(form().workArea(c.mode));
+        ASSERT_NE(list, nullptr);
+        testing::clickRow(*list, rowOf(*list, c.row), Qt::LeftButton);
+        const bool playing = !form().sequencer.playQueue.empty();
+        EXPECT_EQ(playing, !c.sounds.empty()) << c.row;
+        if (playing) {
+            EXPECT_EQ(enabledModeCount(), c.locksOtherModes ? 1 : 7) << c.row;
+            EXPECT_TRUE(modeEnabled(c.mode)) << c.row;
+            EXPECT_EQ(form().textBox->ButtonReplayText->isEnabled(), !c.locksOtherModes) << c.row;
+        }
+        EXPECT_EQ(playAll(), c.sounds) << c.row;
+        EXPECT_EQ(enabledModeCount(), 7) << "the end of playback unlocks " << c.row;
+        EXPECT_TRUE(form().textBox->ButtonReplayText->isEnabled()) << c.row;
+    }
+}
+
+TEST_F(ListsAndPanelsTest, ARowClickedWhilePlayingWaitsForWhatIsQueued) {
+    typeInBox(QStringLiteral("tm"));
+    const int hh = rowOf(*form().ListAlphabet, " hh ........ Di di di di di di di dit");
+    testing::clickRow(*form().ListAlphabet, hh);
+    testing::clickRow(*form().ListAlphabet, 2);  // A
+    EXPECT_EQ(form().sequencer.playQueue.playQueue, std::string("tm\x02") + "A") << "[HH] is code 2";
+    EXPECT_EQ(playAll(), (Sounds{"-", "--", "........", ".-"}));
+}
+
+TEST_F(ListsAndPanelsTest, TextBoxKeysDriveTheShownList) {
+    form().Choice->choose(Mode::CodeQ);
+    testing::clickRow(*form().ListCodeQ, 12);  // QRS
+    EXPECT_EQ(playAll(), (Sounds{"--.-", ".-.", "..."}));
+
+    typeInBox(QStringLiteral("ee"));
+    playAll();
+    QTest::keyClick(&box(), Qt::Key_Return);
+    EXPECT_EQ(playAll(), (Sounds{"--.-", ".-.", "..."})) << "Enter plays the last click again";
+    EXPECT_EQ(box().toPlainText(), QStringLiteral("ee"));
+
+    QTest::keyClick(&box(), Qt::Key_Down);
+    EXPECT_EQ(form().ListCodeQ->currentRow(), 13);
+    QTest::keyClick(&box(), Qt::Key_Return);
+    EXPECT_EQ(playAll(), (Sounds{"--.-", ".-.", "-"})) << "QRT, the row Down selected";
+    QTest::keyClick(&box(), Qt::Key_Up);
+    EXPECT_EQ(form().ListCodeQ->currentRow(), 12);
+
+    // The caret does not move: the keys belong to the list.
+    const int caret = box().textCursor().position();
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown}) {
+        QTest::keyClick(&box(), key);
+        EXPECT_EQ(box().textCursor().position(), caret) << key;
+    }
+
+    form().Choice->choose(Mode::Alphabet);
+    form().ListAlphabet->setCurrentRow(5);
+    QTest::keyClick(&box(), Qt::Key_Right);
+    EXPECT_EQ(form().ListAlphabet->currentRow(), 31) << "first row of the next page";
+    QTest::keyClick(&box(), Qt::Key_Left);
+    EXPECT_EQ(form().ListAlphabet->currentRow(), 0);
+    EXPECT_EQ(form().ListCodeQ->currentRow(), 12) << "the hidden list stays where it was";
+}
+
+TEST_F(ListsAndPanelsTest, ChoosingAListModeStopsTheSidetoneAndGivesTheTextBoxTheKeyboard) {
+    QAction& quickRandom = *form().command(QStringLiteral("MenuQuickRandom"));
+    for (Mode mode : {Mode::Alphabet, Mode::CodeQ, Mode::Abbreviations}) {
+        form().Choice->choose(Mode::Random);
+        quickRandom.setEnabled(true);
+        form().command(QStringLiteral("MenuListWords"))->setEnabled(false);
+        control("EditVitesse").setFocus();
+        form().sequencer.StartSidetone();
+        form().sequencer.leadingSilencePlayed = true;
+
+        QTest::mouseClick(form().Choice->button(mode), Qt::LeftButton, {}, QPoint(8, 8));
+        EXPECT_FALSE(form().sequencer.sidetoneOn) << modeInfo(mode).radioName;
+        EXPECT_FALSE(form().sequencer.leadingSilencePlayed);
+        EXPECT_FALSE(quickRandom.isEnabled());
+        EXPECT_TRUE(form().command(QStringLiteral("MenuListWords"))->isEnabled());
+        EXPECT_EQ(form().focusWidget(), &box());
+        EXPECT_TRUE(form().workArea(mode)->isVisible());
+    }
+    // Other modes are their own business.
+    control("EditVitesse").setFocus();
+    form().Choice->choose(Mode::Random);
+    EXPECT_NE(form().focusWidget(), &box());
+}
+
+TEST_F(ListsAndPanelsTest, LocalCharacterCreatedInThePanelSoundsInBothCasesUntilDeleted) {
+    form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
+    ASSERT_TRUE(panels().PanelLocalCharacters->isVisible());
+    EXPECT_EQ(form().focusWidget(), &control<QLineEdit>("EditLocalCharacter"));
+    enterLocalCharacter(QStringLiteral("é"), QStringLiteral("..-.."));
+    EXPECT_EQ(form().ListAlphabet->item(97)->text(), QStringLiteral(" é  ..-..  "));
+    control<QPushButton>("ButtonLocalCaractereExit").click();
+    EXPECT_FALSE(panels().PanelLocalCharacters->isVisible());
+    EXPECT_EQ(form().focusWidget(), &box()) << "nothing plays: the text box gets the keyboard back";
+
+    typeInBox(QStringLiteral("éÉ"));
+    EXPECT_EQ(playAll(), (Sounds{"..-..", "..-.."}));
+
+    // A right click on the row opens the panel with its character.
+    testing::clickRow(*form().ListAlphabet, 97, Qt::RightButton);
+    ASSERT_TRUE(panels().PanelLocalCharacters->isVisible());
+    EXPECT_EQ(control<QLineEdit>("EditLocalCharacter").text(), QStringLiteral("é"));
+    control<QRadioButton>("RadioButtonLocalDelete").setChecked(true);
+    control<QPushButton>("ButtonLocalCaractereEnter").click();
+    EXPECT_EQ(form().ListAlphabet->item(97)->text(), QString());
+
+    typeInBox(QStringLiteral("éÉe"));
+    EXPECT_EQ(playAll(), (Sounds{"."})) << "only the e has a code now";
+}
+
+TEST_F(ListsAndPanelsTest, BuiltInCharacterAsLocalNeedsAYes) {
+    form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
+    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
+    enterLocalCharacter(QStringLiteral("("), QStringLiteral(".."));
+    EXPECT_EQ(TFormDialog::takeShownTexts(),
+              QStringList{QStringLiteral(
+                  "This character has already a built-in Morse code. Do you confirm its creation as local ?")});
+    EXPECT_EQ(form().state.locals.count(), 0);
+    EXPECT_EQ(form().state.table.code('('), "-.--.");
+    EXPECT_EQ(form().ListAlphabet->item(97)->text(), QString());
+    EXPECT_TRUE(control<QLineEdit>("EditLocalCharacter").text().isEmpty());
+
+    typeInBox(QStringLiteral("("));
+    EXPECT_EQ(playAll(), (Sounds{"-.--."}));
+}
+
+TEST_F(ListsAndPanelsTest, ShortcutCreatedInThePanelExpandsInTheBox) {
+    form().command(QStringLiteral("MenuLocalShortcuts"))->trigger();
+    ASSERT_TRUE(panels().PanelLocalShortcut->isVisible());
+    testing::typeInto(control<QLineEdit>("EditShortcut"), QStringLiteral("%"));
+    testing::typeInto(control<QLineEdit>("EditShortcutText"), QStringLiteral("CQ CQ"));
+    control<QPushButton>("ButtonShortcutEnter").click();
+    EXPECT_EQ(form().ListAlphabet->item(128)->text(), QStringLiteral(" % = CQ CQ"));
+    control<QPushButton>("ButtonShortcutExit").click();
+    EXPECT_FALSE(panels().PanelLocalShortcut->isVisible());
+
+    typeInBox(QStringLiteral("%"));
+    EXPECT_EQ(box().toPlainText(), QStringLiteral("CQ CQ"));
+    EXPECT_EQ(playAll(), (Sounds{"-.-.", "--.-", kWordGap, "-.-.", "--.-"}));
+
+    // The shortcut's row plays its text; a right click edits it.
+    testing::clickRow(*form().ListAlphabet, 128);
+    EXPECT_EQ(playAll(), (Sounds{"-.-.", "--.-", kWordGap, "-.-.", "--.-"}));
+    testing::clickRow(*form().ListAlphabet, 128, Qt::RightButton);
+    ASSERT_TRUE(panels().PanelLocalShortcut->isVisible());
+    EXPECT_EQ(control<QLineEdit>("EditShortcutText").text(), QStringLiteral("CQ CQ"));
+}
+
+TEST_F(ListsAndPanelsTest, OneEditingPanelAtATimeAndStopClosesTheOpenOne) {
+    const QSize windowSize = form().size();
+    form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
+    testing::typeInto(control<QLineEdit>("EditLocalCharacter"), QStringLiteral("ü"));
+    form().command(QStringLiteral("MenuLocalShortcuts"))->trigger();
+    EXPECT_FALSE(panels().PanelLocalCharacters->isVisible());
+    EXPECT_TRUE(control<QLineEdit>("EditLocalCharacter").text().isEmpty()) << "closed through its Exit";
+    EXPECT_TRUE(panels().PanelLocalShortcut->isVisible());
+
+    form().command(QStringLiteral("MenuLocalMessages"))->trigger();
+    EXPECT_FALSE(panels().PanelLocalShortcut->isVisible());
+    EXPECT_TRUE(panels().PanelMsg->isVisible());
+    EXPECT_GE(form().ListAlphabet->width(), form().ListAlphabet->sizeHint().width()) << "the rows are not cut";
+    EXPECT_FALSE(panels().closeOpenEditingPanel()) << "Stop leaves the messages panel alone";
+    EXPECT_TRUE(panels().PanelMsg->isVisible());
+
+    form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
+    EXPECT_FALSE(panels().PanelMsg->isVisible());
+    EXPECT_EQ(form().size(), windowSize) << "the room taken by the messages panel is given back";
+    EXPECT_TRUE(panels().closeOpenEditingPanel());
+    EXPECT_FALSE(panels().PanelLocalCharacters->isVisible());
+    EXPECT_EQ(form().focusWidget(), &box());
+    EXPECT_FALSE(panels().closeOpenEditingPanel());
+}
+
+TEST_F(ListsAndPanelsTest, MessagesPanelOpensFromAMessageButtonAndPlaysWithoutTheBox) {
+    const QSize windowSize = form().size();
+    EXPECT_EQ(form().textBox->ButtonMsg[0]->toolTip(), QStringLiteral("73 de Q7XTR"));
+    EXPECT_FALSE(panels().PanelMsg->isVisible());
+
+    QPushButton& button3 = control<QPushButton>("ButtonMsg3");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(4, 4), button3.mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(&button3, &rightClick);
+    ASSERT_TRUE(panels().PanelMsg->isVisible());
+    EXPECT_EQ(form().dockWidgetArea(panels().PanelMsg), Qt::RightDockWidgetArea);
+    EXPECT_EQ(form().focusWidget(), &control<QLineEdit>("EditMsg1"));
+
+    testing::typeInto(control<QLineEdit>("EditMsg2"), QStringLiteral("EE"));
+    EXPECT_EQ(form().textBox->ButtonMsg[1]->toolTip(), QStringLiteral("EE"));
+    typeInBox(QStringLiteral("t"));
+    playAll();
+
+    form().textBox->ButtonReplayText->setEnabled(true);  // as with text in the box
+    QTest::mouseClick(&control<QLabel>("StaticTextMsg2"), Qt::LeftButton);
+    EXPECT_EQ(enabledModeCount(), 0);
+    EXPECT_FALSE(form().textBox->ButtonReplayText->isEnabled());
+    EXPECT_EQ(playAll(), (Sounds{".", "."}));
+    EXPECT_EQ(box().toPlainText(), QStringLiteral("t")) << "the box is left alone";
+    EXPECT_EQ(enabledModeCount(), 7);
+    EXPECT_TRUE(form().textBox->ButtonReplayText->isEnabled());
+
+    // The window makes room for the widest list beside the panel, and
+    // narrows again once the panel is closed.
+    form().Choice->choose(Mode::CodeQ);
+    for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents();  // one layout level per pass
+    EXPECT_GE(form().ListCodeQ->width(), form().ListCodeQ->sizeHint().width()) << "the rows are not cut";
+    control<QWidget>("ButtonCloseMsg").setFocus();
+    QTest::mouseClick(&control<QWidget>("ButtonCloseMsg"), Qt::LeftButton);
+    EXPECT_FALSE(panels().PanelMsg->isVisible());
+    EXPECT_EQ(form().focusWidget(), &box());
+    EXPECT_EQ(form().size(), windowSize);
+}
+
+}  // namespace
+}  // namespace velumi
