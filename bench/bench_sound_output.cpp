@@ -7,7 +7,7 @@
 //   bench_sound_output cpu [seconds]
 //       CPU used while text plays continuously at 40 wpm, rendered and
 //       written in a chain on bufferDone as the sequencer does
-//   bench_sound_output idle [seconds] [--pause-idle]
+//   bench_sound_output idle [seconds] [--awake] [--pause-idle]
 //       wake-ups of every thread of the process while the output is open
 //       and nothing is queued
 //   --frames N: frames per audio callback asked of SDL (default 256)
@@ -269,9 +269,12 @@ int benchCpu(int seconds) {
     return 0;
 }
 
-int benchIdle(int seconds, bool pauseIdle) {
+int benchIdle(int seconds, bool pauseIdle, bool awake) {
     SdlSoundOutput output;
     output.setPauseWhenIdle(pauseIdle);
+    // The program closes the device after 10 s of silence; here after 0.5 s,
+    // so the measurement sees the idle program as it is most of the time.
+    output.setIdleSleepMs(awake ? 0 : 500);
     if (!openOutput(output)) return 0;
     runEventLoopFor(1000);
 
@@ -283,7 +286,9 @@ int benchIdle(int seconds, bool pauseIdle) {
     runEventLoopFor(seconds * 1000);
     const double elapsed = wall.nsecsElapsed() / 1e9;
     std::printf("idle for %.1f s, %s; audio callbacks: %.1f/s; process CPU %.2f %% of one core\n", elapsed,
-                pauseIdle ? "SDL device paused while idle" : "SDL device running",
+                output.asleep() ? "SDL device closed while idle"
+                : pauseIdle     ? "SDL device paused while idle"
+                                : "SDL device running",
                 (output.mixStats().mixCalls.load() - callsBefore) / elapsed,
                 100.0 * (cpuSeconds() - cpuBefore) / elapsed);
     printSwitches(before, threadSwitches(), elapsed);
@@ -303,7 +308,7 @@ int main(int argc, char** argv) {
     const int seconds = args.value(2).toInt(&ok);
     if (mode == "latency") return benchLatency(pauseIdle);
     if (mode == "cpu") return benchCpu(ok ? seconds : 10);
-    if (mode == "idle") return benchIdle(ok ? seconds : 5, pauseIdle);
-    std::printf("usage: bench_sound_output latency|cpu [seconds]|idle [seconds] [--pause-idle] [--frames N]\n");
+    if (mode == "idle") return benchIdle(ok ? seconds : 5, pauseIdle, args.contains("--awake"));
+    std::printf("usage: bench_sound_output latency|cpu [seconds]|idle [seconds] [--awake] [--pause-idle] [--frames N]\n");
     return 2;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 namespace velumi {
 
@@ -28,6 +29,14 @@ SDL_AudioSpec wantedSpec(int frames, SDL_AudioCallback callback, void* userdata)
 SdlSoundOutput::SdlSoundOutput(QObject* parent) : EngineSoundOutput(parent) {
     eventFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     engine().setLeadFrames(leadFramesFor(kCallbackFrames));
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setSingleShot(true);
+    connect(idleTimer_, &QTimer::timeout, this, &SdlSoundOutput::sleep);
+}
+
+void SdlSoundOutput::setIdleSleepMs(int ms) {
+    idleSleepMs_ = ms;
+    watchIdleness();
 }
 
 // Made at the first open rather than at construction, so that an output
@@ -79,13 +88,21 @@ int SdlSoundOutput::open(int index) {
     const int count = SDL_GetNumAudioDevices(0);
     if (index < -1 || (index >= 0 && index >= count)) return kSoundBadDevice;
     close();
-    const char* name = index >= 0 ? SDL_GetAudioDeviceName(index, 0) : nullptr;
+    deviceName_ = index >= 0 ? QByteArray(SDL_GetAudioDeviceName(index, 0)) : QByteArray();
+    const int result = openDevice();
+    if (result != kSoundOk) return count > 0 ? result : kSoundNoDriver;
+    announceOpened();
+    watchIdleness();
+    return kSoundOk;
+}
 
+int SdlSoundOutput::openDevice() {
     SDL_AudioSpec want = wantedSpec(requestedCallbackFrames_, &SdlSoundOutput::audioCallback, this);
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts if the device wants another format.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
-    if (device == 0) return count > 0 ? kSoundError : kSoundNoDriver;
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(deviceName_.isEmpty() ? nullptr : deviceName_.constData(), 0, &want, &have, 0);
+    if (device == 0) return kSoundError;
 
     // SDL opens devices paused, so the callback does not run yet.
     device_ = device;
@@ -95,11 +112,38 @@ int SdlSoundOutput::open(int index) {
     engine().setWake(&SdlSoundOutput::wakeGuiThread, this);
     devicePaused_ = pauseWhenIdle_;
     if (!devicePaused_) SDL_PauseAudioDevice(device_, 0);
-    announceOpened();
     return kSoundOk;
 }
 
+void SdlSoundOutput::watchIdleness() {
+    if (idleSleepMs_ > 0 && device_ != 0 && idle())
+        idleTimer_->start(idleSleepMs_);
+    else
+        idleTimer_->stop();
+}
+
+void SdlSoundOutput::sleep() {
+    if (device_ == 0 || !idle()) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    clearWakeUp();
+    asleep_ = true;
+}
+
+int SdlSoundOutput::wake() {
+    asleep_ = false;
+    const int result = openDevice();
+    if (result != kSoundOk) asleep_ = true;  // tried again at the next write
+    return result;
+}
+
 void SdlSoundOutput::close() {
+    idleTimer_->stop();
+    if (asleep_) {
+        asleep_ = false;
+        discardAfterStop();
+        return;
+    }
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);  // joins the audio thread
     device_ = 0;
@@ -109,6 +153,11 @@ void SdlSoundOutput::close() {
 }
 
 int SdlSoundOutput::write(const SoundBufferPtr& buffer) {
+    if (asleep_) {
+        const int woken = wake();
+        if (woken != kSoundOk) return woken;
+    }
+    idleTimer_->stop();
     const int result = EngineSoundOutput::write(buffer);
     if (result == kSoundOk && devicePaused_) {
         devicePaused_ = false;
@@ -146,6 +195,7 @@ void SdlSoundOutput::onWakeUp() {
         SDL_PauseAudioDevice(device_, 1);
     }
     deliverReports();
+    watchIdleness();
 }
 
 }  // namespace velumi

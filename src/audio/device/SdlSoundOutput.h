@@ -14,7 +14,10 @@
 #include "audio/device/EngineSoundOutput.h"
 #include "audio/device/ThreadPriority.h"
 
+#include <QByteArray>
+
 class QSocketNotifier;
+class QTimer;
 
 namespace velumi {
 
@@ -45,7 +48,7 @@ public:
     // Stops the device; everything written is released, and reported when
     // it was not yet.
     void close() override;
-    bool isOpen() const override { return device_ != 0; }
+    bool isOpen() const override { return device_ != 0 || asleep_; }
     int write(const SoundBufferPtr& buffer) override;
 
     // Pauses the SDL device whenever nothing is in use, resuming it on the
@@ -53,6 +56,14 @@ public:
     // silence to the server while paused, so this saves no wake-up and only
     // adds lock traffic; kept to measure exactly that.
     void setPauseWhenIdle(bool on) { pauseWhenIdle_ = on; }
+
+    // After this long with nothing to play the SDL device is closed, so an
+    // idle program costs nothing (SDL's audio thread wakes hundreds of times
+    // a second even with nothing to play); the next write opens it again,
+    // which takes a couple of milliseconds. 0 keeps the device open.
+    static constexpr int kIdleSleepMs = 10000;
+    void setIdleSleepMs(int ms);
+    bool asleep() const { return asleep_; }
 
     // Frames per callback asked of SDL at the next open (a power of two,
     // 64..4096): shorter starts sounds sooner, longer rides out a busy
@@ -71,6 +82,10 @@ private:
     static void audioCallback(void* self, std::uint8_t* stream, int bytes);
     static void wakeGuiThread(void* self);
     bool initAudioSubsystem() const;
+    int openDevice();
+    void sleep();
+    int wake();
+    void watchIdleness();
     bool listenForWakeUps();
     void clearWakeUp();
     void onWakeUp();
@@ -82,6 +97,10 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     mutable bool audioInitialized_ = false;
     bool pauseWhenIdle_ = false;
+    QByteArray deviceName_;  // empty: the system's default
+    bool asleep_ = false;
+    int idleSleepMs_ = kIdleSleepMs;
+    QTimer* idleTimer_ = nullptr;
     bool devicePaused_ = false;
     bool priorityTried_ = false;  // audio thread only
     std::atomic<int> audioThreadPriority_{static_cast<int>(ThreadPriority::Unchanged)};

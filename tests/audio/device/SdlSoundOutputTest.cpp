@@ -92,6 +92,25 @@ TEST_F(SdlSoundOutputTest, ResetDropsAtOnceAndTheNextWritePlays) {
     EXPECT_LT(sinceReset.elapsed(), 2000) << "the 10 s buffer was not cut";
 }
 
+TEST_F(SdlSoundOutputTest, ClosesTheDeviceWhenIdleAndOpensItAgainOnTheNextWrite) {
+    output.setIdleSleepMs(200);
+    ASSERT_EQ(output.open(-1), kSoundOk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.asleep(); }, 2000)) << "idle, yet the device stays open";
+    EXPECT_TRUE(output.isOpen()) << "asleep is still open for the program";
+    const std::int64_t callsAsleep = output.mixStats().mixCalls.load();
+    QTest::qWait(100);
+    EXPECT_EQ(output.mixStats().mixCalls.load(), callsAsleep) << "callbacks while asleep";
+
+    const auto buffer = makeBuffer(1, 3000);
+    ASSERT_EQ(output.write(buffer), kSoundOk);
+    EXPECT_FALSE(output.asleep());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reported.size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !output.inUse(*buffer); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output.asleep(); }, 2000)) << "asleep again after playing";
+    output.close();
+    EXPECT_FALSE(output.isOpen());
+}
+
 TEST_F(SdlSoundOutputTest, CloseReportsWhatWasStillQueued) {
     ASSERT_EQ(output.open(-1), kSoundOk);
     const auto a = makeBuffer(1, 5 * kFramesPerSecond), b = makeBuffer(2, 1000);

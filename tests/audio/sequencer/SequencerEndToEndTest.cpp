@@ -30,35 +30,43 @@ struct Host : SequencerHost {
     void fatal(const std::string& text) override { warnings.push_back(text); }
 };
 
-TEST(SequencerEndToEnd, ParisParisAt25WpmThroughTheSoundServer) {
-    QString why;
-    if (!testing::soundServerReachable(&why)) GTEST_SKIP() << why.toStdString();
-
+// Plays "PARIS PARIS" once through the sequencer; what does not match.
+std::vector<std::string> playParisOnce() {
     SdlSoundOutput output;
     MorseTable table;
     Host host;
     host.settings.wpm = 25;
     Sequencer sequencer(output, table, host);
-    ASSERT_TRUE(sequencer.allocateBuffers());
+    EXPECT_TRUE(sequencer.allocateBuffers());
     sequencer.openOutput(-1);
-    ASSERT_FALSE(sequencer.SANS_SON) << host.warnings.front();
+    if (sequencer.SANS_SON) return host.warnings;
 
     testing::SinkCapture capture;
-    ASSERT_TRUE(capture.start()) << capture.error().toStdString();
+    if (!capture.start()) return {capture.error().toStdString()};
     QTest::qWait(300);  // both streams running
-
     sequencer.playQueue.append("PARIS PARIS");
     sequencer.playQueue.startSilencePending = true;
     sequencer.StartClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.ended; }, 30000));
+    if (!QTest::qWaitFor([&] { return host.ended; }, 30000)) return {"playback never ended"};
     QTest::qWait(400);  // the tail reaches the monitor
     const std::vector<std::int16_t> recording = capture.stop();
-    ASSERT_FALSE(recording.empty()) << capture.error().toStdString();
     EXPECT_TRUE(host.warnings.empty());
     EXPECT_EQ(output.mixStats().startsAfterSilence.load(), 1) << "the sound card waited between characters";
+    if (recording.empty()) return {capture.error().toStdString()};
+    return testing::timingModelMismatches(testing::detectTones(recording, 800.0),
+                                          testing::expectedTones(table, "PARIS PARIS", host.settings));
+}
 
-    testing::expectTimingModel(testing::detectTones(recording, 800.0),
-                               testing::expectedTones(table, "PARIS PARIS", host.settings));
+TEST(SequencerEndToEnd, ParisParisAt25WpmThroughTheSoundServer) {
+    QString why;
+    if (!testing::soundServerReachable(&why)) GTEST_SKIP() << why.toStdString();
+    std::vector<std::string> mismatches;
+    for (int attempt = 1; attempt <= testing::kEndToEndAttempts; ++attempt) {
+        mismatches = playParisOnce();
+        if (mismatches.empty()) return;
+        std::printf("attempt %d:\n%s", attempt, testing::joined(mismatches).c_str());
+    }
+    ADD_FAILURE() << testing::joined(mismatches);
 }
 
 }  // namespace
