@@ -156,13 +156,7 @@ Sequencer::Written Sequencer::writeCharacter(const SoundBufferPtr& buffer, bool 
     lastWaveResult = output_.drop(BufferRole::Filler);
     if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
 
-    lastWaveResult = output_.prepare(*buffer, headerFlagsWord);
-    if (lastWaveResult == kInvalidParameter && headerFlagsWord == 0) {
-        output_.unprepare(*buffer);
-        headerFlagsWord = kWorkaroundFlags;
-        return Written::Retry;
-    }
-    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepPrepare);
+    if (!prepareWithWorkaround(*buffer)) return Written::Retry;
 
     if (keyed) host_.startKeying(keyingSchedule, false);
     characterHeader_ = buffer;
@@ -181,16 +175,24 @@ Sequencer::Written Sequencer::writeFiller() {
     filler->role = BufferRole::Filler;
     const std::int16_t* noise = synth.tables.noise();
     for (int n = 0; n < kFillerFrames; ++n) filler->samples[2 * n] = filler->samples[2 * n + 1] = noise[n];
-    lastWaveResult = output_.prepare(*filler, headerFlagsWord);
-    if (lastWaveResult == kInvalidParameter && headerFlagsWord == 0) {
-        output_.unprepare(*filler);
-        headerFlagsWord = kWorkaroundFlags;
-        return Written::Retry;
-    }
-    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepPrepare);
+    if (!prepareWithWorkaround(*filler)) return Written::Retry;
     lastWaveResult = output_.write(filler);
     if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepWrite);
     return Written::Ok;
+}
+
+// Some devices refuse a header prepared with a plain flags word (error 11):
+// the flags word then changes for the rest of the run and the caller starts
+// over. Any other failure is reported and the write is still attempted.
+bool Sequencer::prepareWithWorkaround(SoundBuffer& buffer) {
+    lastWaveResult = output_.prepare(buffer, headerFlagsWord);
+    if (lastWaveResult == kInvalidParameter && headerFlagsWord == 0) {
+        output_.unprepare(buffer);
+        headerFlagsWord = kWorkaroundFlags;
+        return false;
+    }
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepPrepare);
+    return true;
 }
 
 void Sequencer::startNoDeviceTimer() {
@@ -253,14 +255,10 @@ void Sequencer::StartSidetone() {
         lastWaveResult = output_.reset();
         if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
     }
-    lastWaveResult = output_.prepare(*tone, headerFlagsWord);
-    if (lastWaveResult == kInvalidParameter && headerFlagsWord == 0) {
-        output_.unprepare(*tone);
-        headerFlagsWord = kWorkaroundFlags;
+    if (!prepareWithWorkaround(*tone)) {
         output_.reset();
-        lastWaveResult = output_.prepare(*tone, headerFlagsWord);
+        prepareWithWorkaround(*tone);
     }
-    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepPrepare);
     if (host_.renderFlags().keyingConfigured) host_.startKeying(keyingSchedule, true);
     characterHeader_ = tone;
     lastWaveResult = output_.write(tone);

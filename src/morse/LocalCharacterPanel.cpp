@@ -21,27 +21,6 @@ namespace {
 constexpr int kFlashPhaseMs = 300;
 constexpr int kFlashPhases = 6;
 
-QLineEdit* makeField(QWidget* parent, const char* name, int maxLength, int widthInChars) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setMaxLength(maxLength);
-    field->setFixedWidth(field->fontMetrics().averageCharWidth() * widthInChars + 16);
-    return field;
-}
-
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption) {
-    auto* radio = new QRadioButton(caption, parent);
-    radio->setObjectName(QString::fromLatin1(name));
-    return radio;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 LocalCharacterPanel::LocalCharacterPanel(LocalCharacters& locals, const ShortcutTable& shortcuts, QWidget* parent)
@@ -63,14 +42,14 @@ void LocalCharacterPanel::buildControls() {
     title->setFont(bold);
     title->setAlignment(Qt::AlignCenter);
 
-    editCharacter_ = makeField(this, "EditLocalCharacter", 1, 2);
-    editCode_ = makeField(this, "EditLocalCode", static_cast<int>(LocalCharacters::kMaxCodeLength), 11);
+    editCharacter_ = makeField(this, "EditLocalCharacter", 2, 1);
+    editCode_ = makeField(this, "EditLocalCode", 11, static_cast<int>(LocalCharacters::kMaxCodeLength));
     // Dots and dashes are hard to count in a proportional font.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setBold(true);
     editCode_->setFont(fixed);
     editCode_->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QString(11, QLatin1Char('-'))) + 16);
-    editComment_ = makeField(this, "EditLocalComment", static_cast<int>(LocalCharacters::kMaxCommentLength), 23);
+    editComment_ = makeField(this, "EditLocalComment", 23, static_cast<int>(LocalCharacters::kMaxCommentLength));
     radioCreate_ = makeRadio(this, "RadioButtonLocalCreate", tr("Create"));
     radioDelete_ = makeRadio(this, "RadioButtonLocalDelete", tr("Delete"));
     radioModify_ = makeRadio(this, "RadioButtonLocalModify", tr("Modify"));

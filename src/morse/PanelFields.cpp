@@ -1,5 +1,7 @@
 #include "morse/PanelFields.h"
 
+#include <QPushButton>
+
 #include "app/Beep.h"
 
 #include <QLineEdit>
@@ -74,6 +76,27 @@ void EditModeButtons::set(bool createEnabled, bool deleteEnabled, bool modifyEna
     if (tick == EditMode::Create) create_.setChecked(true);
     else if (tick == EditMode::Delete) delete_.setChecked(true);
     else if (tick == EditMode::Modify) modify_.setChecked(true);
+}
+
+QLineEdit* makeField(QWidget* parent, const char* name, int widthInChars, int maxLength) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) field->setMaxLength(maxLength);
+    field->setFixedWidth(field->fontMetrics().averageCharWidth() * widthInChars + 16);
+    return field;
+}
+
+QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption) {
+    auto* radio = new QRadioButton(caption, parent);
+    radio->setObjectName(QString::fromLatin1(name));
+    return radio;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
 }
 
 }  // namespace velumi

@@ -11,6 +11,7 @@
 #include <string>
 
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -32,6 +33,12 @@ bool holdsSurrogate(const QString& text);
 using FieldFilter = FilteredField (*)(std::string_view beforeCaret, std::string_view afterCaret);
 bool applyFieldFilter(QLineEdit& field, FieldFilter filter);
 void setFieldText(QLineEdit& field, const QString& text, int caret);
+
+// Named controls of the panels. A field is sized for `widthInChars`
+// characters; maxLength 0 leaves its length free.
+QLineEdit* makeField(QWidget* parent, const char* name, int widthInChars, int maxLength = 0);
+QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption);
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption);
 
 // A refused input: only the beep, with the focus put back in `field`.
 void refuseInput(QWidget& field);

@@ -16,26 +16,6 @@
 namespace velumi {
 namespace {
 
-QLineEdit* makeField(QWidget* parent, const char* name, int widthInChars) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setFixedWidth(field->fontMetrics().averageCharWidth() * widthInChars + 16);
-    return field;
-}
-
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption) {
-    auto* radio = new QRadioButton(caption, parent);
-    radio->setObjectName(QString::fromLatin1(name));
-    return radio;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 ShortcutPanel::ShortcutPanel(ShortcutTable& shortcuts, const CharacterPool& pool, QWidget* parent)
