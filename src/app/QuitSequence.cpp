@@ -5,11 +5,13 @@
 #include "app/Beep.h"
 #include "app/TForm1.h"
 #include "app/TFormDialog.h"
+#include "settings/SettingsBinding.h"
 
 namespace velumi {
 
 void QuitSequence::quitButton() {
     if (terminated_) return;
+    if (endAfterSecondRequest()) return;
     if (rabbitAnimationRunning()) {
         stopRabbitAnimation();
         return;
@@ -30,6 +32,7 @@ void QuitSequence::quitButton() {
 
 void QuitSequence::quitWithoutConfirmation() {
     if (terminated_) return;
+    if (endAfterSecondRequest()) return;
     stopQuizTimer();
     stopPlaying();
     restoreMonitoringWindowSize();
@@ -40,7 +43,17 @@ void QuitSequence::quitWithoutConfirmation() {
     finish(BeepSwitch::On);
 }
 
+// The warning of a failed settings write waits with the event loop running;
+// a second quit request meanwhile (another signal, a click on Quit) ends the
+// program instead of starting the whole sequence again.
+bool QuitSequence::endAfterSecondRequest() {
+    if (!finishing_) return false;
+    terminate(0);
+    return true;
+}
+
 void QuitSequence::finish(BeepSwitch beep) {
+    finishing_ = true;
     form_.sequencer.FreeSoundBuffers();
     form_.state.fin_programme = true;
     writeSettings();
@@ -98,7 +111,9 @@ void QuitSequence::parkLptPin() {}
 void QuitSequence::disablePortDriver() {}
 // The monitoring text-control mode gives the window its size back.
 void QuitSequence::restoreMonitoringWindowSize() {}
-// The settings file is written here once the settings writer exists.
-void QuitSequence::writeSettings() {}
+// A file that cannot be written is reported; the program still ends.
+void QuitSequence::writeSettings() {
+    if (form_.settings && !form_.settings->write()) TFormDialog::warn(QStringLiteral("Can't create velumi.ini !"));
+}
 
 }  // namespace velumi

@@ -46,11 +46,13 @@ private:
     void disablePortDriver();
     void restoreMonitoringWindowSize();
     void writeSettings();
+    bool endAfterSecondRequest();
     enum class BeepSwitch { AsItIs, On };
     void finish(BeepSwitch beep);
 
     TForm1& form_;
     bool terminated_ = false;
+    bool finishing_ = false;  // devices released, the settings being written
     int status_ = 0;
 };
 

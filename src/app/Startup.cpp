@@ -18,6 +18,7 @@
 #include "app/SoundControls.h"
 #include "app/TForm1.h"
 #include "morse/Rounding.h"
+#include "settings/SettingsBinding.h"
 #include "training/AbbreviationListView.h"
 #include "training/AlphabetListView.h"
 #include "training/QCodeListView.h"
@@ -132,12 +133,15 @@ void MainWindowStartup::setHintDelay() {
     for (QWidget* widget : form_.findChildren<QWidget*>()) widget->setToolTipDuration(kHintHideDelayMs);
 }
 
-// The settings file is read here once the settings reader exists.
-void MainWindowStartup::readSettings() {}
+void MainWindowStartup::readSettings() {
+    form_.settings = new SettingsBinding(form_);
+    form_.settings->read();
+}
 
-// LPT probing, the shortcut rows of the alphabet list, the lesson box, the
-// chosen characters and the random character set follow the settings.
-void MainWindowStartup::postProcessSettings() {}
+// The local-character and shortcut rows of the alphabet list and the message
+// boxes follow the settings; so will LPT probing, the lesson box, the chosen
+// characters and the random character set once they exist.
+void MainWindowStartup::postProcessSettings() { form_.settings->applyAfterReading(); }
 
 void MainWindowStartup::applyCommandLine() {
     std::vector<std::string> parameters;

@@ -34,6 +34,7 @@ class QCodeListView;
 class QuitSequence;
 class QuizArea;
 class RandomGroupBox;
+class SettingsBinding;
 class SoundControls;
 class SoundOutput;
 class StopControl;
@@ -63,6 +64,7 @@ private:
 public:
     Sequencer sequencer;
     SecondaryWindows windows;
+    SettingsBinding* settings = nullptr;  // velumi.ini: read during initialisation, written at quit
 
     // Controls, named as the rest of the program knows them.
     TFormDialog* FormDialog = nullptr;  // the message dialog, created before anything may warn

@@ -11,6 +11,8 @@ namespace velumi {
 namespace {
 
 constexpr size_t kReadPiece = 64 * 1024;
+// Names tried when setting an unreadable file aside within the same second.
+constexpr int kMaxSetAsideNames = 100;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -56,6 +58,15 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+}
+
+// Whether something (a file, a folder, a link) has that name; `error` is set
+// only when that cannot be told.
+bool nameTaken(const std::filesystem::path& path, std::error_code& error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return true;
+    if (errno != ENOENT) error = lastError();
+    return false;
 }
 
 // A velumi.~in left by an interrupted run goes first, read-only or not.
@@ -134,6 +145,24 @@ std::error_code writeSettingsFile(const std::filesystem::path& folder, std::stri
     // The new file is in place; a failing folder flush cannot undo that and
     // is not worth a warning that would say the settings were not saved.
     ::fsync(dir.get());
+    return {};
+}
+
+std::filesystem::path setAsideSettingsFile(const std::filesystem::path& folder, std::string_view stamp,
+                                           std::error_code& error) {
+    namespace fs = std::filesystem;
+    error.clear();
+    const fs::path file = folder / kSettingsFileName;
+    if (!nameTaken(file, error)) return {};
+    const std::string base = std::string(kSettingsFileName) + ".unreadable-" + std::string(stamp);
+    for (int n = 1; n <= kMaxSetAsideNames; ++n) {
+        const fs::path aside = folder / (n == 1 ? base : base + "-" + std::to_string(n));
+        if (nameTaken(aside, error)) continue;
+        if (error) return {};
+        fs::rename(file, aside, error);
+        return error ? fs::path() : aside;
+    }
+    error = std::make_error_code(std::errc::file_exists);
     return {};
 }
 

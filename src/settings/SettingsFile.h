@@ -36,4 +36,12 @@ SettingsReadResult readSettingsFile(const std::filesystem::path& file);
 // otherwise the caller shows "Can't create velumi.ini !".
 std::error_code writeSettingsFile(const std::filesystem::path& folder, std::string_view bytes);
 
+// A velumi.ini that exists but could not be read may still hold the user's
+// settings (a permission slip, a disk error): rather than being replaced, it
+// is moved aside as "velumi.ini.unreadable-<stamp>" ("-2", "-3"... appended
+// when that name is taken). Returns the name it now has, or an empty path
+// when there was nothing to move; `error` is set when it could not be moved.
+std::filesystem::path setAsideSettingsFile(const std::filesystem::path& folder, std::string_view stamp,
+                                           std::error_code& error);
+
 }  // namespace velumi

@@ -144,4 +144,20 @@ TEST_F(SettingsFileTest, AReadOnlyFolderIsAnErrorAndChangesNothing) {
     EXPECT_FALSE(fs::exists(temp()));
 }
 
+TEST_F(SettingsFileTest, AnUnreadableFileIsSetAsideUnderAFreeName) {
+    std::error_code error;
+    EXPECT_EQ(setAsideSettingsFile(dir_, "20240101-120000", error), fs::path());
+    EXPECT_FALSE(error) << "nothing to move is no error";
+
+    put(dir_ / "velumi.ini.unreadable-20240101-120000", "earlier");
+    put(ini(), "settings", fs::perms(0));
+    const fs::path aside = setAsideSettingsFile(dir_, "20240101-120000", error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(aside, dir_ / "velumi.ini.unreadable-20240101-120000-2");
+    EXPECT_FALSE(fs::exists(ini()));
+    EXPECT_EQ(contents(dir_ / "velumi.ini.unreadable-20240101-120000"), "earlier");
+    fs::permissions(aside, fs::perms(0600));
+    EXPECT_EQ(contents(aside), "settings");
+}
+
 }  // namespace

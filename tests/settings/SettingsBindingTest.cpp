@@ -1,0 +1,452 @@
+// velumi.ini through the real main window: what a file does to the controls
+// at start, what quitting writes back, and what happens when the file or its
+// folder is damaged.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ModeChooser.h"
+#include "app/QuitSequence.h"
+#include "app/SoundControls.h"
+#include "app/Startup.h"
+#include "app/TForm1.h"
+#include "app/TFormDialog.h"
+#include "audio/device/TestSoundOutput.h"
+#include "settings/InstructorPassword.h"
+#include "settings/SettingsBinding.h"
+#include "settings/SettingsFormat.h"
+#include "settings/SettingsKeys.h"
+#include "training/AlphabetListView.h"
+
+namespace velumi {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kHeader = "[VELUMI V5.2.9 DX]\r\n";
+constexpr const char* kCantCreate = "Can't create velumi.ini !";
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+unsigned modeOf(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+// KEY=value lines after the header, each ended by CR LF.
+std::string fileWith(const std::vector<std::string>& lines) {
+    std::string bytes = kHeader;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+bool hasLine(const std::string& file, const std::string& line) {
+    return file.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+class SettingsBindingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        folder_ = fs::path(home_.path().toStdString());
+        qputenv("VELUMI_HOME", home_.path().toUtf8());
+        output_.setDeviceNames({QStringLiteral("Speakers"), QStringLiteral("Headset")});
+        TFormDialog::takeShownTexts();
+        // A warning nobody expects is answered rather than left waiting, and
+        // then reported below.
+        TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok, TFormDialog::Scripted::Ok});
+    }
+
+    void TearDown() override {
+        program_.reset();
+        EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "unexpected warnings";
+        TFormDialog::setNextAnswers({});
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+    }
+
+    fs::path ini() const { return folder_ / "velumi.ini"; }
+    fs::path temp() const { return folder_ / "velumi.~in"; }
+
+    // Puts velumi.ini in place, read-only like one a previous run left.
+    void putIni(const std::string& bytes) {
+        if (fs::exists(ini())) fs::permissions(ini(), fs::perms::owner_write, fs::perm_options::add);
+        std::ofstream(ini(), std::ios::binary | std::ios::trunc) << bytes;
+        fs::permissions(ini(), fs::perms(0444));
+    }
+
+    TForm1& start() {
+        program_.reset();
+        endedWith_.reset();
+        program_ = std::make_unique<Program>(output_, QStringList{});
+        TForm1& form = program_->mainWindow();
+        form.quitSequence().endEventLoop = [this](int status) { endedWith_ = status; };
+        return form;
+    }
+
+    TForm1& startShown() {
+        TForm1& form = start();
+        form.show();
+        return form;
+    }
+
+    // The Tools menu's Quit; returns what it left in velumi.ini.
+    std::string quit(TForm1& form) {
+        form.command(QStringLiteral("MenuQuit"))->trigger();
+        EXPECT_EQ(endedWith_, 0);
+        return contents(ini());
+    }
+
+    // One run of the program on `bytes` (nothing: no file), quit at once.
+    std::string runOn(const std::optional<std::string>& bytes) {
+        if (bytes) putIni(*bytes);
+        else fs::remove(ini());
+        const std::string written = quit(start());
+        program_.reset();
+        return written;
+    }
+
+    QTemporaryDir home_;
+    fs::path folder_;
+    TestSoundOutput output_;
+    std::unique_ptr<Program> program_;
+    std::optional<int> endedWith_;
+};
+
+TEST_F(SettingsBindingTest, TheRoundTripFixtureHoldsEveryKeyInTheWritersOrder) {
+    std::vector<std::string> keys;
+    for (const SettingsLine& line : parseSettings(contents(VELUMI_FIXTURES "/every-key.ini")))
+        if (keys.empty() || keys.back() != line.key) keys.push_back(line.key);
+    std::vector<std::string> table;
+    for (const SettingsKeyInfo& key : settingsKeys()) table.emplace_back(key.name);
+    EXPECT_EQ(keys, table);
+}
+
+// Every key in one file: the owned ones reach their controls, and quitting
+// writes the very same bytes back, owned keys from their controls and the
+// others exactly as they were read.
+TEST_F(SettingsBindingTest, AFileWithEveryKeyComesBackByteForByte) {
+    const std::string fixture = contents(VELUMI_FIXTURES "/every-key.ini");
+    ASSERT_FALSE(fixture.empty());
+    putIni(fixture);
+    TForm1& form = startShown();
+
+    EXPECT_EQ(form.soundControls->speed(), 20);
+    EXPECT_EQ(form.state.timing.wpm, 20);
+    EXPECT_EQ(form.state.timing.charSpacing, 2);
+    EXPECT_EQ(form.state.timing.wordSpacing, 3);
+    EXPECT_EQ(form.state.timing.fineWordSpacing, 2);
+    EXPECT_EQ(form.state.timing.leadingSpaces, 1);
+    EXPECT_EQ(form.state.timing.startSilence, 6);
+    EXPECT_EQ(form.currentLanguage(), 'F');
+    EXPECT_EQ(form.sequencer.synth.params.levelDb, -6);
+    EXPECT_EQ(output_.calls().front().argument, 1) << "OSOUND chose the device that was opened";
+    EXPECT_EQ(form.currentMode(), Mode::File);
+    EXPECT_EQ(form.frameGeometry(), QRect(30, 40, 800, 620));
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(form.command(QStringLiteral("MenuDiversEnter"))->isChecked());
+    EXPECT_TRUE(form.command(QStringLiteral("MenudeleteClick"))->isChecked());
+    EXPECT_TRUE(form.sequencer.clickFiltering);
+    EXPECT_EQ(form.state.messages, (LocalMessages{"CQ CQ DE Q7XTR K", "  QRL?  ", "a=b \xE9", "", "", ""}));
+    EXPECT_EQ(form.state.shortcuts.textsFor('#'), std::vector<std::string>{"CQ CQ DE Q7XTR"});
+    ASSERT_EQ(form.state.locals.count(), 2);
+    EXPECT_EQ(form.state.table.code(0xE9), "..-..");
+    EXPECT_EQ(form.ListAlphabet->rows().at(97), " \xE9  ..-..  e acute");
+    EXPECT_EQ(form.ListAlphabet->rows().at(98), " \xF1  --.--  n tilde");
+    EXPECT_EQ(form.ListAlphabet->rows().at(128).substr(0, 2), " #");
+    EXPECT_EQ(form.ListAlphabet->rows().at(129).substr(0, 2), " %");
+
+    EXPECT_EQ(quit(form), fixture);
+    EXPECT_EQ(modeOf(ini()), 0444u);
+    EXPECT_FALSE(fs::exists(temp()));
+}
+
+TEST_F(SettingsBindingTest, AScrambledPasswordIsWrittenBackAsAHashOfTheSamePassword) {
+    putIni(fileWith({"SPEED=15", "MDPINT=" + scrambleLegacyPassword("s3cret")}));
+    const std::string written = quit(start());
+    const auto at = written.find("\r\nMDPINT=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string value = written.substr(at + 9, written.find("\r\n", at + 2) - at - 9);
+    ASSERT_TRUE(value.starts_with(kPasswordHashPrefix)) << value;
+    EXPECT_TRUE(InstructorPassword::fromSetting(value).matches("s3cret"));
+    EXPECT_FALSE(InstructorPassword::fromSetting(value).matches("S3CRET"));
+}
+
+struct ReadingCase {
+    const char* name;
+    std::string bytes;
+    std::function<void(const TForm1&)> check;
+};
+
+TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
+    std::string manyMessages, manyShortcuts, manyLocals;
+    for (int i = 1; i <= 7; ++i) manyMessages += "MSG=message " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 27; ++i)
+        manyShortcuts += "SHORTCUT=" + std::string(1, static_cast<char>(0xC0 + i)) + "text\r\n";
+    for (int i = 0; i < 27; ++i)
+        manyLocals += "LOCAL_CHAR= " + std::string(1, static_cast<char>(0xE0 + i)) + "  .-.-.-  \r\n";
+
+    const std::vector<ReadingCase> cases{
+        {"keys are case-sensitive", fileWith({"speed=20"}),
+         [](const TForm1& f) { EXPECT_EQ(f.state.timing.wpm, 12); }},
+        {"SPEED sets the speed box", fileWith({"SPEED=20"}),
+         [](const TForm1& f) {
+             EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("EditVitesse"))->text(), QStringLiteral("20"));
+             EXPECT_EQ(f.state.timing.wpm, 20);
+         }},
+        {"the value is everything after the first =", fileWith({"MSG=a=b", "SPEED==20"}),
+         [](const TForm1& f) {
+             EXPECT_EQ(f.state.messages[0], "a=b");
+             EXPECT_EQ(f.state.timing.wpm, 12);
+         }},
+        {"a bad number leaves the setting", fileWith({"SPEED=25", "SPEED=fast", "LEVEL= -3"}),
+         [](const TForm1& f) {
+             EXPECT_EQ(f.state.timing.wpm, 25);
+             EXPECT_EQ(f.soundControls->level(), -12);
+         }},
+        {"SPACEB takes only 0, 3, 6, 9", fileWith({"SPACEB=4"}),
+         [](const TForm1& f) { EXPECT_EQ(f.state.timing.startSilence, 3); }},
+        {"spacing out of range is ignored", fileWith({"SPACE=31", "SPACEW=0", "SPACEL=11"}),
+         [](const TForm1& f) {
+             EXPECT_EQ(f.state.timing.charSpacing, 1);
+             EXPECT_EQ(f.state.timing.wordSpacing, 1);
+             EXPECT_EQ(f.state.timing.leadingSpaces, 0);
+         }},
+        {"LASTCHOICE=9 gives Alphabet", fileWith({"LASTCHOICE=9"}),
+         [](const TForm1& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
+        {"LASTCHOICE=7 never enters Monitoring", fileWith({"LASTCHOICE=7"}),
+         [](const TForm1& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
+        {"message spaces are kept", fileWith({"MSG=  QRL?  "}),
+         [](const TForm1& f) { EXPECT_EQ(f.state.messages[0], "  QRL?  "); }},
+        {"a seventh MSG is ignored", kHeader + manyMessages,
+         [](const TForm1& f) { EXPECT_EQ(f.state.messages[5], "message 6"); }},
+        {"a 27th SHORTCUT is ignored", kHeader + manyShortcuts,
+         [](const TForm1& f) {
+             EXPECT_TRUE(f.state.shortcuts.isFull());
+             EXPECT_TRUE(f.state.shortcuts.isKey(0xC0 + 25));
+             EXPECT_FALSE(f.state.shortcuts.isKey(0xC0 + 26));
+         }},
+        {"a 27th LOCAL_CHAR is ignored", kHeader + manyLocals,
+         [](const TForm1& f) {
+             EXPECT_EQ(f.state.locals.count(), 26);
+             EXPECT_EQ(f.state.table.code(0xE0 + 25), ".-.-.-");
+             EXPECT_EQ(f.state.table.code(0xE0 + 26), "");
+             EXPECT_EQ(f.ListAlphabet->rows().at(97 + 25), " \xF9  .-.-.-  ");
+         }},
+        {"the second LANGUAGE wins", fileWith({"LANGUAGE=D", "LANGUAGE=I", "LANGUAGE=X"}),
+         [](const TForm1& f) { EXPECT_EQ(f.currentLanguage(), 'I'); }},
+        {"a byte-order mark selects UTF-8", "\xEF\xBB\xBF" + fileWith({"MSG=caf\xC3\xA9"}),
+         [](const TForm1& f) { EXPECT_EQ(f.state.messages[0], "caf\xE9"); }},
+        {"a position off every screen keeps the designed one", fileWith({"WINPOS=-5000,-5000"}),
+         [](const TForm1& f) { EXPECT_EQ(f.frameGeometry().topLeft(), TForm1::kDesignedPosition); }},
+        {"each part of WINPOS and WINDIM that parses", fileWith({"WINPOS=x,50", "WINDIM=650,y"}),
+         [](const TForm1& f) { EXPECT_EQ(f.frameGeometry(), QRect(50, 2, 764, 650)); }},
+    };
+    for (const ReadingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        putIni(c.bytes);
+        c.check(startShown());
+        program_.reset();
+    }
+}
+
+TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
+    const std::string withoutFile = runOn(std::nullopt);
+    EXPECT_EQ(runOn(std::string(kHeader)), withoutFile);
+    EXPECT_EQ(withoutFile, fileWith({"SPEED=12", "SPACE=1", "SPACEW=1", "SPACEWF=0", "SPACEL=0", "SPACEB=3",
+                                     "LANGUAGE=E", "LEVEL=-12", "MSG=73 de Q7XTR", "OSOUND=-1", "LASTCHOICE=1",
+                                     "WINPOS=2,2", "WINDIM=597,764", "STAYONTOP=0"}));
+}
+
+TEST_F(SettingsBindingTest, EmptyMessagesCloseUpAtTheNextRun) {
+    putIni(fileWith({"MSG=A", "MSG=", "MSG=ABC"}));
+    TForm1& first = start();
+    EXPECT_EQ(first.state.messages, (LocalMessages{"A", "", "ABC", "", "", ""}));
+    quit(first);
+    EXPECT_EQ(start().state.messages, (LocalMessages{"A", "ABC", "", "", "", ""}));
+
+    program_.reset();
+    putIni(fileWith({"MSG=", "MSG="}));
+    TForm1& allEmpty = start();
+    EXPECT_EQ(allEmpty.state.messages, LocalMessages{});
+    EXPECT_FALSE(hasLine(quit(allEmpty), "MSG=")) << "empty messages are not written";
+    EXPECT_EQ(start().state.messages, defaultLocalMessages());
+}
+
+// Both ways out write the file; it is left read-only, with no temporary.
+TEST_F(SettingsBindingTest, EveryQuitPathLeavesAReadOnlyFileAndNoTemporary) {
+    struct QuitPath {
+        const char* name;
+        std::function<void(TForm1&)> quit;
+        QStringList questions;
+    };
+    const std::vector<QuitPath> paths{
+        {"Tools menu", [](TForm1& f) { f.command(QStringLiteral("MenuQuit"))->trigger(); }, {}},
+        {"Quit button",
+         [](TForm1& f) {
+             TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
+             f.ButtonQuitter->click();
+         },
+         {QStringLiteral("You quit ! Are you sure ?")}},
+        {"window closed", [](TForm1& f) { f.close(); }, {}},
+    };
+    int speed = 20;
+    for (const QuitPath& path : paths) {
+        SCOPED_TRACE(path.name);
+        TForm1& form = startShown();
+        form.setSpeed(++speed);
+        path.quit(form);
+        EXPECT_EQ(TFormDialog::takeShownTexts(), path.questions);
+        EXPECT_EQ(endedWith_, 0);
+        EXPECT_TRUE(hasLine(contents(ini()), "SPEED=" + std::to_string(speed)));
+        EXPECT_EQ(modeOf(ini()), 0444u);
+        EXPECT_FALSE(fs::exists(temp()));
+        program_.reset();
+    }
+}
+
+struct WriteFailure {
+    const char* name;
+    std::function<bool(const fs::path& folder)> inject;  // false: cannot be arranged here
+};
+
+TEST_F(SettingsBindingTest, AWriteFailureWarnsAndLeavesTheOldFileAsItWas) {
+    const std::vector<WriteFailure> failures{
+        {"the temporary name is a folder",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "velumi.~in" / "inside");
+             return true;
+         }},
+        {"the folder is read-only",
+         [](const fs::path& folder) {
+             fs::permissions(folder, fs::perms(0555));
+             return ::geteuid() != 0;  // root writes anyway
+         }},
+    };
+    const std::string old = fileWith({"SPEED=30", "NOTE=700"});
+    for (const WriteFailure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(temp());
+        putIni(old);
+        TForm1& form = start();
+        form.setSpeed(40);
+        if (!failure.inject(folder_)) continue;
+        TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
+        form.command(QStringLiteral("MenuQuit"))->trigger();
+        EXPECT_EQ(endedWith_, 0) << "the program still ends";
+        EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
+        EXPECT_EQ(contents(ini()), old);
+        EXPECT_EQ(modeOf(ini()), 0444u);
+        program_.reset();
+    }
+}
+
+TEST_F(SettingsBindingTest, ASecondQuitWhileTheWriteFailureIsShownEndsTheProgram) {
+    fs::create_directories(temp() / "inside");
+    TForm1& form = start();
+    TFormDialog::setNextAnswers({});  // this warning really waits
+    int warnings = 0;
+    // The warning waits with the event loop running; a quit signal arrives.
+    QTimer::singleShot(0, [&] {
+        warnings = static_cast<int>(TFormDialog::takeShownTexts().count(QString::fromLatin1(kCantCreate)));
+        // Should the sequence start again, its warning is answered instead of waiting.
+        TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
+        form.quitSequence().quitWithoutConfirmation();
+        if (!form.quitSequence().terminated()) ADD_FAILURE() << "the second request did not end the program";
+        TFormDialog::instance()->reject();  // what ending the event loops does to the dialog
+    });
+    form.command(QStringLiteral("MenuQuit"))->trigger();
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(endedWith_, 0);
+    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "the quit sequence started again";
+}
+
+// A velumi.ini that exists but cannot be read may hold the user's settings:
+// the program starts from the defaults and, at quit, keeps it under another
+// name instead of replacing it.
+TEST_F(SettingsBindingTest, AnUnreadableFileStartsFromDefaultsAndIsKeptAside) {
+    fs::create_directories(ini() / "notes");
+    std::ofstream(ini() / "notes" / "keep.txt") << "precious";
+    TForm1& form = start();
+    EXPECT_EQ(form.settings->readStatus(), SettingsReadStatus::Unreadable);
+    EXPECT_EQ(form.state.timing.wpm, 12);
+    form.setSpeed(33);
+    EXPECT_TRUE(hasLine(quit(form), "SPEED=33"));
+    EXPECT_EQ(modeOf(ini()), 0444u);
+
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        if (entry.path().filename().string().starts_with("velumi.ini.unreadable-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(contents(aside.front() / "notes" / "keep.txt"), "precious");
+}
+
+TEST_F(SettingsBindingTest, AnUnreadableFileThatCannotBeMovedAsideIsNotOverwritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root can read and move anything";
+    putIni(fileWith({"SPEED=30"}));
+    fs::permissions(ini(), fs::perms::none);
+    TForm1& form = start();
+    EXPECT_EQ(form.state.timing.wpm, 12);
+    fs::permissions(folder_, fs::perms(0555));
+    TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
+    form.command(QStringLiteral("MenuQuit"))->trigger();
+    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(ini(), fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(contents(ini()), fileWith({"SPEED=30"}));
+}
+
+TEST_F(SettingsBindingTest, DamagedFilesStartFromDefaultsWithoutACrash) {
+    std::mt19937 random(1234);
+    std::string noise(1 << 20, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random() & 0xFF);
+    const std::vector<std::pair<const char*, std::string>> files{
+        {"binary noise", noise},
+        {"one line of 8 MB", "SPEED=" + std::string(8 << 20, '9')},
+        {"UTF-16 with an odd byte at the end", std::string("\xFF\xFE", 2) + noise.substr(0, 4097)},
+        {"a quarter million bad lines", [] {
+             std::string bad = kHeader;
+             for (int i = 0; i < 250000; ++i) bad += "SPEED=x\r\nMSG\r\n=7\r\n";
+             return bad;
+         }()},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        putIni(bytes);
+        TForm1& form = start();
+        EXPECT_EQ(form.settings->readStatus(), SettingsReadStatus::Read);
+        EXPECT_EQ(form.state.timing.wpm, 12);
+        EXPECT_EQ(form.currentLanguage(), 'E');
+        EXPECT_EQ(form.state.messages, defaultLocalMessages());
+        const std::string written = quit(form);
+        EXPECT_TRUE(written.starts_with(kHeader));
+        EXPECT_TRUE(hasLine(written, "SPEED=12"));
+        program_.reset();
+    }
+}
+
+}  // namespace
+}  // namespace velumi
