@@ -208,6 +208,8 @@ void TForm1::connectMenus() {
     onCommand("MenuSaveMonitoring", [this] { SaveMonitoringText(); });
     onCommand("MenuSchematics", [this] { OpenSchematics(); });
     connect(command(QStringLiteral("MenuStayOnTop")), &QAction::toggled, this, &TForm1::setStayOnTop);
+    connect(command(QStringLiteral("MenudeleteClick")), &QAction::toggled, this,
+            [this](bool on) { sequencer.clickFiltering = on; });
 }
 
 void TForm1::connectHiddenCommands() {
