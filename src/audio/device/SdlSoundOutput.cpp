@@ -14,14 +14,14 @@ namespace {
 constexpr int kBytesPerFrame = 4;
 
 SDL_AudioSpec wantedSpec(int frames, SDL_AudioCallback callback, void* userdata) {
-    SDL_AudioSpec spec{};
-    spec.freq = SoundOutput::kSampleRate;
-    spec.format = AUDIO_S16SYS;
-    spec.channels = SoundOutput::kChannels;
-    spec.samples = static_cast<Uint16>(frames);
-    spec.callback = callback;
-    spec.userdata = userdata;
-    return spec;
+    SDL_AudioSpec wanted{};
+    wanted.freq = SoundOutput::kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = SoundOutput::kChannels;
+    wanted.samples = static_cast<Uint16>(frames);
+    wanted.callback = callback;
+    wanted.userdata = userdata;
+    return wanted;
 }
 
 }  // namespace
