@@ -24,4 +24,14 @@ bool TextRenderingWalker::next(CharacterRenderer& renderer, Synthesizer& synth, 
     return false;
 }
 
+std::vector<std::int16_t> renderWholeText(const MorseTable& table, const std::string& cp1252Text,
+                                          const TimingSettings& t, const RenderFlags& flags, Synthesizer& synth) {
+    CharacterRenderer renderer(synth);
+    TextRenderingWalker walker(table, cp1252Text);
+    std::vector<std::int16_t> all, buffer;
+    RenderResult result;
+    while (walker.next(renderer, synth, t, flags, buffer, result)) all.insert(all.end(), buffer.begin(), buffer.end());
+    return all;
+}
+
 }  // namespace velumi

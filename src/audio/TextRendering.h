@@ -28,4 +28,8 @@ private:
     SilenceState silence_;
 };
 
+// The whole text at once, buffer after buffer (for short texts).
+std::vector<std::int16_t> renderWholeText(const MorseTable& table, const std::string& cp1252Text,
+                                          const TimingSettings& t, const RenderFlags& flags, Synthesizer& synth);
+
 }  // namespace velumi

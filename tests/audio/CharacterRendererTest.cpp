@@ -156,15 +156,9 @@ TEST(CharacterRenderer, WordGapsBetweenTypedWords) {
     // "AB CD": 3 units after the A, 9 between the B and the C.
     Synthesizer synth(1);
     synth.buildTables();
-    CharacterRenderer renderer(synth);
-    MorseTable table;
     TimingSettings t;
     t.startSilence = 0;
-    TextRenderingWalker walker(table, "AB CD");
-    std::vector<std::int16_t> all, buffer;
-    RenderResult r;
-    while (walker.next(renderer, synth, t, RenderFlags{}, buffer, r)) all.insert(all.end(), buffer.begin(), buffer.end());
-    const auto runs = toneRuns(all);
+    const auto runs = toneRuns(renderWholeText(MorseTable(), "AB CD", t, RenderFlags{}, synth));
     // A = .- ; B = -... ; C = -.-. ; D = -..
     ASSERT_EQ(runs.size(), 2u * (2 + 4 + 4 + 3));
     EXPECT_EQ(runs[3].frames, 3 * 2083);   // after A

@@ -58,16 +58,9 @@ TEST(RenderCli, WritesExactlyWhatTheRendererProduces) {
 
     Synthesizer synth;
     synth.buildTables();
-    CharacterRenderer renderer(synth);
-    MorseTable table;
     TimingSettings t;
     t.wpm = 25;
-    TextRenderingWalker walker(table, "PARIS paris");
-    std::vector<std::int16_t> expected, buffer;
-    RenderResult result;
-    while (walker.next(renderer, synth, t, RenderFlags{}, buffer, result))
-        expected.insert(expected.end(), buffer.begin(), buffer.end());
-    EXPECT_EQ(wav.samples, expected);
+    EXPECT_EQ(wav.samples, renderWholeText(MorseTable(), "PARIS paris", t, RenderFlags{}, synth));
     // 1000 frames per unit at 25 wpm: the start silence (3), PARIS with 3 units
     // after each letter (46), the space (6), PARIS again (46)
     EXPECT_EQ(wav.samples.size() / 2, 3000u + 46000u + 6000u + 46000u);

@@ -97,13 +97,7 @@ struct SequencerTest : ::testing::Test {
     std::vector<std::int16_t> expectedSound(const std::string& text) {
         Synthesizer synth;
         synth.buildTables();
-        CharacterRenderer renderer(synth);
-        TextRenderingWalker walker(table, text);
-        std::vector<std::int16_t> all, buffer;
-        RenderResult r;
-        while (walker.next(renderer, synth, host.settings, host.flags, buffer, r))
-            all.insert(all.end(), buffer.begin(), buffer.end());
-        return all;
+        return renderWholeText(table, text, host.settings, host.flags, synth);
     }
 
     int frames(const char* code) const { return bufferFrames(BufferKind::Character, code, host.settings, host.flags); }
