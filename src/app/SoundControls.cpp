@@ -48,7 +48,7 @@ SoundControls::SoundControls(QWidget* parent) : QWidget(parent) {
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Speed (wpm)"), this), 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Speed   wpm"), this), 0, 0);
     layout->addWidget(EditVitesse, 0, 1);
     layout->addWidget(UpDownVitesse, 0, 2);
     layout->addWidget(SpeedButtonHelpSpeed, 0, 3);
