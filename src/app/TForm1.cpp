@@ -1,6 +1,9 @@
 #include "app/TForm1.h"
 
 #include <QAction>
+
+#include <random>
+
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -65,6 +68,7 @@ TForm1::TForm1(SoundOutput& output, const QStringList& parameters, const QString
                const QString& dataFolder)
     : host_(*this), sequencer(output, state.table, host_) {
     setObjectName(QStringLiteral("TForm1"));
+    sequencer.synth.rng.reseed(std::random_device{}());  // other noise and fading at every run
     setWindowTitle(QString::fromUtf8(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/velumi.svg")));
     setMaximumSize(kMaximumSize);
@@ -182,6 +186,7 @@ void TForm1::connectControls() {
     connect(soundControls, &SoundControls::mixerRequested, this, [] { openVolumeMixer(); });
     connect(soundControls->UpDownVitesse, &UpDown::changed, this, [this](int wpm) {
         applySpeed(state.timing, wpm);
+        sequencer.synth.fading.randomisePhase(state.timing.wpm, sequencer.synth.rng);
         soundControls->setSpeedHint(QString::fromStdString(speedHint(state.timing)));
     });
     connect(soundControls->UpDownAmplitude, &UpDown::changed, this,
