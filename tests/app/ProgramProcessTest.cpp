@@ -3,6 +3,8 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include "support/ProgramEnvironment.h"
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -17,11 +19,7 @@ class ProgramProcess : public ::testing::TestWithParam<int> {};
 TEST_P(ProgramProcess, QuitSignalEndsWithStatusZero) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VELUMI_HOME"), home.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("VELUMI_STARTUP_PROBE"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    const QProcessEnvironment environment = velumi::test::programEnvironment(home.path());
 
     QProcess velumi;
     velumi.setProcessEnvironment(environment);

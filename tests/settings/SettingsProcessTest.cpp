@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include "support/ProgramEnvironment.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,11 +33,7 @@ protected:
 
     // Starts velumi, waits until it is idle, ends it with SIGTERM.
     void runAndTerminate(const QStringList& parameters = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELUMI_HOME"), home_.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-        environment.insert(QStringLiteral("VELUMI_STARTUP_PROBE"), QStringLiteral("1"));
+        const QProcessEnvironment environment = velumi::test::programEnvironment(home_.path());
 
         QProcess velumi;
         velumi.setProcessEnvironment(environment);
