@@ -35,7 +35,7 @@ void ListModeChange::modeChosen(Mode mode) {
 
 // The key picture showing the released key comes with monitoring.
 void ListModeChange::stopSidetone() {
-    if (form_.sequencer.sidetoneOn) form_.sequencer.StopSidetone();
+    if (form_.sequencer.sidetoneOn) form_.sequencer.stopSidetone();
 }
 
 // Play File / Continue File, the file counters and the file view's

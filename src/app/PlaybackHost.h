@@ -3,7 +3,7 @@
 // (timing, shortcuts, mode flags) and what it reports (playback going on,
 // end of playback, warnings). It delegates to the window.
 
-#include "audio/SequencerHost.h"
+#include "audio/playback/SequencerHost.h"
 
 namespace velumi {
 

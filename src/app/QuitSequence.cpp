@@ -54,7 +54,7 @@ bool QuitSequence::endAfterSecondRequest() {
 
 void QuitSequence::finish(BeepSwitch beep) {
     finishing_ = true;
-    form_.sequencer.FreeSoundBuffers();
+    form_.sequencer.freeSoundBuffers();
     form_.state.fin_programme = true;
     writeSettings();
     // The quiz silences Velumi's beep while it runs; leaving from there must
@@ -80,7 +80,7 @@ void QuitSequence::stopPlaying() { form_.sequencer.playQueue.clear(); }
 // process priority needs no restoring: only the audio thread ever raised it.
 void QuitSequence::closeSoundDevices() {
     if (form_.state.soundUnavailable) {
-        form_.sequencer.Timer1.stop();
+        form_.sequencer.noSoundTimer.stop();
         form_.sequencer.quitting = true;
         return;
     }

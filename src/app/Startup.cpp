@@ -185,7 +185,7 @@ void MainWindowStartup::resetDecoders() {}
 
 void MainWindowStartup::openSoundOutput() {
     form_.sequencer.openOutput(form_.state.outputDeviceId);
-    form_.state.soundUnavailable = form_.sequencer.SANS_SON;
+    form_.state.soundUnavailable = form_.sequencer.noSoundDevice;
 }
 
 // MAINZOOM is applied by the display scaling.

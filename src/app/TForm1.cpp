@@ -191,7 +191,7 @@ void TForm1::connectControls() {
     });
     connect(soundControls->UpDownAmplitude, &UpDown::changed, this,
             [this](int levelDb) { sequencer.synth.setLevel(levelDb); });
-    connect(Button1, &QPushButton::clicked, &sequencer, &Sequencer::StartClick);
+    connect(Button1, &QPushButton::clicked, &sequencer, &Sequencer::startNext);
     connect(ButtonStop, &QPushButton::clicked, this, &TForm1::ButtonStopClick);
     connect(ButtonQuitter, &QPushButton::clicked, this, [this] { quit_->quitButton(); });
     // The cancel button: Esc stops, but only while Stop is on screen.

@@ -14,7 +14,7 @@
 #include "app/Modes.h"
 #include "app/PlaybackHost.h"
 #include "app/SecondaryWindows.h"
-#include "audio/Sequencer.h"
+#include "audio/playback/Sequencer.h"
 
 class QPushButton;
 

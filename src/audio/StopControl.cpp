@@ -69,8 +69,8 @@ void StopControl::stopEverything() {
         // Nothing sounds (a standby, or no sound card): nothing will report
         // the end, so it is run now.
         const bool afterReplay = state.play.replaytext;
-        sequencer.OnWaveOutDone(nullptr);
-        if (!sequencer.SANS_SON) textEnd(afterReplay);
+        sequencer.onBufferDone(nullptr);
+        if (!sequencer.noSoundDevice) textEnd(afterReplay);
     }
     sequencer.synth.resetDrift();
     QCoreApplication::processEvents();

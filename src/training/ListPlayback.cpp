@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/ModeChooser.h"
-#include "audio/Sequencer.h"
+#include "audio/playback/Sequencer.h"
 #include "training/AbbreviationListView.h"
 #include "training/AlphabetListView.h"
 #include "training/QCodeListView.h"
@@ -35,7 +35,7 @@ void ListPlayback::play(std::string_view cp1252, Lock lock, QAbstractButton* own
     if (startTransmitter) startTransmitter();
     if (txDelayRunning && txDelayRunning()) return;  // the delay's expiry starts playback
     sequencer_.playQueue.startSilencePending = true;
-    sequencer_.StartClick();
+    sequencer_.startNext();
 }
 
 void ListPlayback::playMessage(std::string_view cp1252) { play(cp1252, Lock::AllModes); }

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/MainState.h"
-#include "audio/Sequencer.h"
+#include "audio/playback/Sequencer.h"
 #include "morse/Cp1252.h"
 #include "training/TextBoxPanel.h"
 
@@ -78,7 +78,7 @@ void TextReplay::ButtonReplayTextClick() {
     state_.play.replaytext = true;
     queue.expansionCharsPending = 0;
     setReplayButtonDown(true);
-    sequencer_.StartClick();
+    sequencer_.startNext();
 }
 
 void TextReplay::advanceHighlight() {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "audio/PlayFlags.h"
-#include "audio/Sequencer.h"
+#include "audio/playback/Sequencer.h"
 #include "morse/Cp1252.h"
 #include "morse/PlayQueue.h"
 #include "training/AlphabetListView.h"
@@ -99,7 +99,7 @@ void TextTyping::startPlayback() {
     parts_.replayButton.setEnabled(false);
     parts_.sequencer.playQueue.startSilencePending = true;
     parts_.play.PlayText = true;
-    parts_.sequencer.StartClick();
+    parts_.sequencer.startNext();
 }
 
 }  // namespace velumi

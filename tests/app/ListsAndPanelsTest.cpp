@@ -205,7 +205,7 @@ TEST_F(ListsAndPanelsTest, ChoosingAListModeStopsTheSidetoneAndGivesTheTextBoxTh
         quickRandom.setEnabled(true);
         form().command(QStringLiteral("MenuListWords"))->setEnabled(false);
         control("EditVitesse").setFocus();
-        form().sequencer.StartSidetone();
+        form().sequencer.startSidetone();
         form().sequencer.leadingSilencePlayed = true;
 
         QTest::mouseClick(form().Choice->button(mode), Qt::LeftButton, {}, QPoint(8, 8));

@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "audio/Sequencer.h"
+#include "audio/playback/Sequencer.h"
 #include "audio/device/SdlSoundOutput.h"
 #include "morse/Cp1252.h"
 
@@ -55,7 +55,7 @@ int runPlay(int argc, char** argv, const SoundOptions& options) {
     CliHost host(options, [&] {
         // The last buffer is reported done a little before it has been heard:
         // let it and the sound server's own buffer run out before closing.
-        const int ms = sequencer->SANS_SON ? 0 : output.completionLeadFrames() * 1000 / SoundOutput::kSampleRate + 300;
+        const int ms = sequencer->noSoundDevice ? 0 : output.completionLeadFrames() * 1000 / SoundOutput::kSampleRate + 300;
         QTimer::singleShot(ms, &app, &QCoreApplication::quit);
     });
     Sequencer player(output, table, host);
@@ -63,11 +63,11 @@ int runPlay(int argc, char** argv, const SoundOptions& options) {
     configureSynthesizer(options, player.synth);
     if (!player.allocateBuffers()) return 1;
     player.openOutput(options.device);
-    if (player.SANS_SON) std::cerr << "velumi-cli play: no sound device; playing silently at 500 ms per character\n";
+    if (player.noSoundDevice) std::cerr << "velumi-cli play: no sound device; playing silently at 500 ms per character\n";
 
     player.playQueue.append(utf8ToCp1252(options.text));
     player.playQueue.startSilencePending = true;
-    QTimer::singleShot(0, &player, &Sequencer::StartClick);
+    QTimer::singleShot(0, &player, &Sequencer::startNext);
     const int status = app.exec();
     player.shutdown();
     return status;

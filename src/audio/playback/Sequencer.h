@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "audio/CharacterRenderer.h"
-#include "audio/SequencerHost.h"
+#include "audio/playback/SequencerHost.h"
 #include "audio/Synthesizer.h"
 #include "audio/device/SoundOutput.h"
 #include "morse/MorseTables.h"
@@ -47,7 +47,7 @@ public:
     Synthesizer synth;
 
     // State flags, named as the rest of the program knows them.
-    bool SANS_SON = false;
+    bool noSoundDevice = false;
     bool deviceIdle = true;
     bool forcedDone = false;
     bool leadingSilencePlayed = false;
@@ -57,22 +57,21 @@ public:
     bool quitting = false;
     bool sidetoneOn = false;
     bool clickFiltering = false;  // "Click filtering (wrt sound card)"
-    std::string caractere_morse;
-    int tailleBuffer = 0;
+    std::string currentCode;
     KeyingSchedule keyingSchedule;
     int outputDeviceId = -1;
 
-    QTimer Timer1;  // drives playback when there is no sound card
+    QTimer noSoundTimer;  // drives playback when there is no sound card
 
 public slots:
-    void StartClick();
-    void OnWaveOutDone(velumi::SoundBufferPtr buffer);
-    void OnWaveOutOpen();
+    void startNext();
+    void onBufferDone(velumi::SoundBufferPtr buffer);
+    void onOutputOpened();
 
 public:
-    void StartSidetone();
-    void StopSidetone();
-    void FreeSoundBuffers();
+    void startSidetone();
+    void stopSidetone();
+    void freeSoundBuffers();
     // Quit paths: drop everything, stop answering completions.
     void shutdown();
 

@@ -1,4 +1,4 @@
-#include "audio/Sequencer.h"
+#include "audio/playback/Sequencer.h"
 
 #include <QCoreApplication>
 
@@ -21,10 +21,10 @@ constexpr int kWorkaroundFlags = 2;
 Sequencer::Sequencer(SoundOutput& output, MorseTable& table, SequencerHost& host, QObject* parent)
     : QObject(parent), output_(output), table_(table), host_(host), renderer_(synth) {
     qRegisterMetaType<SoundBufferPtr>();
-    Timer1.setInterval(kNoDeviceIntervalMs);
-    connect(&Timer1, &QTimer::timeout, this, [this] { OnWaveOutDone(nullptr); });
-    connect(&output_, &SoundOutput::bufferDone, this, &Sequencer::OnWaveOutDone);
-    connect(&output_, &SoundOutput::opened, this, &Sequencer::OnWaveOutOpen);
+    noSoundTimer.setInterval(kNoDeviceIntervalMs);
+    connect(&noSoundTimer, &QTimer::timeout, this, [this] { onBufferDone(nullptr); });
+    connect(&output_, &SoundOutput::bufferDone, this, &Sequencer::onBufferDone);
+    connect(&output_, &SoundOutput::opened, this, &Sequencer::onOutputOpened);
     synth.buildTables();  // also needed without a sound card (recording)
 }
 
@@ -44,7 +44,7 @@ bool Sequencer::allocateBuffers() {
             fillerPool_.push_back(std::move(b));
         }
     } catch (const std::bad_alloc&) {
-        FreeSoundBuffers();
+        freeSoundBuffers();
         host_.fatal("Not enough memory !");
         return false;
     }
@@ -54,10 +54,10 @@ bool Sequencer::allocateBuffers() {
 void Sequencer::openOutput(int deviceId) {
     outputDeviceId = deviceId;
     deviceIdle = true;
-    SANS_SON = false;
+    noSoundDevice = false;
     const int rc = output_.open(deviceId);
     if (rc != kSoundOk) {
-        SANS_SON = true;
+        noSoundDevice = true;
         lastWaveResult = 0;
         host_.warning("Err " + std::to_string(rc) + " : " + host_.cannotOpenSoundCardText());
         return;
@@ -66,7 +66,7 @@ void Sequencer::openOutput(int deviceId) {
     if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
 }
 
-void Sequencer::OnWaveOutOpen() {
+void Sequencer::onOutputOpened() {
     captureOpen = false;
     synth.buildTables();
 }
@@ -89,11 +89,11 @@ SoundBufferPtr Sequencer::freeBuffer(std::vector<SoundBufferPtr>& pool, int fram
     return b;
 }
 
-void Sequencer::StartClick() {
+void Sequencer::startNext() {
     while (deviceIdle) {
         if (playQueue.empty()) {
             forcedDone = true;
-            OnWaveOutDone(nullptr);
+            onBufferDone(nullptr);
             return;
         }
         if (!host_.paddleHeld()) host_.showStopButton();
@@ -104,14 +104,14 @@ void Sequencer::StartClick() {
             continue;
         }
         const unsigned char c = playQueue.head();
-        caractere_morse = c == ' ' ? std::string() : table_.code(c);
+        currentCode = c == ' ' ? std::string() : table_.code(c);
         if (host_.silentGeneration()) {
             playQueue.markHeadSounding();  // counts as sounded: it leaves the queue
-            OnWaveOutDone(nullptr);
+            onBufferDone(nullptr);
             host_.resumeFileRedraw();
             return;
         }
-        host_.showZoom(c, caractere_morse);
+        host_.showZoom(c, currentCode);
 
         const TimingSettings timing = host_.timing();
         RenderFlags flags = host_.renderFlags();
@@ -122,16 +122,15 @@ void Sequencer::StartClick() {
         const bool character = kind == BufferKind::Character;
         if (!character) flags.fading = flags.drift = false;
 
-        SoundBufferPtr buffer = freeBuffer(characterPool_, bufferFrames(kind, caractere_morse, timing, flags));
+        SoundBufferPtr buffer = freeBuffer(characterPool_, bufferFrames(kind, currentCode, timing, flags));
         buffer->role = BufferRole::Character;
-        const RenderResult result = renderer_.render(kind, caractere_morse, timing, flags, buffer->samples);
+        const RenderResult result = renderer_.render(kind, currentCode, timing, flags, buffer->samples);
         keyingSchedule = result.schedule;
         if (!leadingSilencePlayed) playQueue.markHeadSounding();
 
         if (captureOpen) takeOverFromCapture();
-        tailleBuffer = static_cast<int>(2 * buffer->samples.size());
         deviceIdle = false;
-        if (SANS_SON) {
+        if (noSoundDevice) {
             characterHeader_ = buffer;
             startNoDeviceTimer();
         } else {
@@ -165,7 +164,7 @@ Sequencer::Written Sequencer::writeCharacter(const SoundBufferPtr& buffer, bool 
         warnCode(lastWaveResult, kStepWrite);
         // Nothing will ever report this buffer done: report it ourselves so
         // that playback goes on instead of stopping for good.
-        QMetaObject::invokeMethod(this, [this, buffer] { OnWaveOutDone(buffer); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, buffer] { onBufferDone(buffer); }, Qt::QueuedConnection);
     }
     return Written::Ok;
 }
@@ -196,7 +195,7 @@ bool Sequencer::prepareWithWorkaround(SoundBuffer& buffer) {
 }
 
 void Sequencer::startNoDeviceTimer() {
-    if (!Timer1.isActive()) Timer1.start();
+    if (!noSoundTimer.isActive()) noSoundTimer.start();
 }
 
 void Sequencer::takeOverFromCapture() {
@@ -205,7 +204,7 @@ void Sequencer::takeOverFromCapture() {
     output_.close();
     lastWaveResult = output_.open(outputDeviceId);
     if (lastWaveResult != kSoundOk) {
-        FreeSoundBuffers();
+        freeSoundBuffers();
         host_.fatal("Err " + std::to_string(lastWaveResult) + " : " + host_.cannotOpenSoundCardText());
         return;
     }
@@ -213,15 +212,15 @@ void Sequencer::takeOverFromCapture() {
     if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
 }
 
-void Sequencer::OnWaveOutDone(SoundBufferPtr buffer) {
+void Sequencer::onBufferDone(SoundBufferPtr buffer) {
     if (!host_.silentGeneration()) {
         host_.stopKeyingTimer();
         if (forcedDone) {
             forcedDone = false;
-        } else if (!SANS_SON && (!buffer || buffer != characterHeader_)) {
+        } else if (!noSoundDevice && (!buffer || buffer != characterHeader_)) {
             return;  // the filler noise, or a buffer that is no longer current
         }
-        if (!SANS_SON && characterHeader_ && characterHeader_->prepared) {
+        if (!noSoundDevice && characterHeader_ && characterHeader_->prepared) {
             const int rc = output_.unprepare(*characterHeader_);
             if (rc != kSoundOk && !quitting) warnCode(rc, kStepUnprepare);
         }
@@ -232,23 +231,22 @@ void Sequencer::OnWaveOutDone(SoundBufferPtr buffer) {
     host_.clearZoom();
     if (!leadingSilencePlayed && playQueue.headSounding()) playQueue.removeHead();
     if (!playQueue.empty()) {
-        StartClick();
+        startNext();
     } else {
-        Timer1.stop();
+        noSoundTimer.stop();
         host_.endOfPlayback();
     }
 }
 
-void Sequencer::StartSidetone() {
+void Sequencer::startSidetone() {
     if (captureOpen) takeOverFromCapture();
     sidetoneOn = true;
-    if (SANS_SON) return;  // no sound card: nothing to sound, nothing will complete
+    if (noSoundDevice) return;  // no sound card: nothing to sound, nothing will complete
 
     SoundBufferPtr tone = freeBuffer(characterPool_, kSidetoneFrames);
     tone->role = BufferRole::Sidetone;
     const std::int16_t* table = synth.tables.tone();
     for (int n = 0; n < kSidetoneFrames; ++n) tone->samples[2 * n] = tone->samples[2 * n + 1] = table[n];
-    tailleBuffer = 4 * kSidetoneFrames;
     tone->headerFlags = headerFlagsWord;
     deviceIdle = false;
     if (host_.renderFlags().noise) {
@@ -266,8 +264,8 @@ void Sequencer::StartSidetone() {
     host_.showKeyPressed();
 }
 
-void Sequencer::StopSidetone() {
-    if (!SANS_SON) {
+void Sequencer::stopSidetone() {
+    if (!noSoundDevice) {
         if (clickFiltering) {
             output_.pause();
             output_.reset();
@@ -283,7 +281,7 @@ void Sequencer::StopSidetone() {
     sidetoneOn = false;
 }
 
-void Sequencer::FreeSoundBuffers() {
+void Sequencer::freeSoundBuffers() {
     characterHeader_.reset();
     characterPool_.clear();
     fillerPool_.clear();
@@ -291,9 +289,9 @@ void Sequencer::FreeSoundBuffers() {
 
 void Sequencer::shutdown() {
     quitting = true;
-    Timer1.stop();
+    noSoundTimer.stop();
     playQueue.clear();
-    if (!SANS_SON) {
+    if (!noSoundDevice) {
         output_.reset();
         output_.close();
     }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-#include "audio/Sequencer.h"
+#include "audio/playback/Sequencer.h"
 #include "audio/TextRendering.h"
 #include "audio/device/TestSoundOutput.h"
 #include "../support/ToneRuns.h"
@@ -70,7 +70,7 @@ struct SequencerTest : ::testing::Test {
     void type(const std::string& text) {
         sequencer.playQueue.append(text);
         sequencer.playQueue.startSilencePending = true;
-        sequencer.StartClick();
+        sequencer.startNext();
     }
 
     void deliver() {
@@ -125,7 +125,7 @@ TEST_F(SequencerTest, KeyTypedWhileACharacterSoundsWaitsItsTurn) {
     // no second start silence comes before it.
     playFrames(startSilence() + 2000);
     sequencer.playQueue.append("b");
-    sequencer.StartClick();  // harmless while a buffer plays
+    sequencer.startNext();  // harmless while a buffer plays
     playToTheEnd();
     EXPECT_EQ(writtenFrames(), (std::vector<int>{startSilence(), frames(".-"), frames("-...")}));
     EXPECT_EQ(output.output(), expectedSound("ab"));
@@ -146,7 +146,7 @@ TEST_F(SequencerTest, QueueReplacedWhileACharacterSoundsKeepsItsNewHead) {
     type("tt");
     sequencer.playQueue.clear();
     sequencer.playQueue.append("ab");
-    sequencer.StartClick();  // still playing: does nothing
+    sequencer.startNext();  // still playing: does nothing
     playToTheEnd();
     std::vector<int> expected{frames("-"), frames(".-"), frames("-...")};
     EXPECT_EQ(writtenFrames(), expected);
@@ -236,20 +236,20 @@ TEST_F(SequencerTest, WithoutASoundCardTheQueueAdvancesOnTheTimer) {
     Sequencer s(silent, table, h);
     ASSERT_TRUE(s.allocateBuffers());
     s.openOutput(-1);
-    EXPECT_TRUE(s.SANS_SON);
+    EXPECT_TRUE(s.noSoundDevice);
     EXPECT_EQ(h.warnings, (std::vector<std::string>{"Err 6 : Can't open the sound card !"}));
 
     s.playQueue.append("ab");
     s.playQueue.startSilencePending = true;
-    s.StartClick();
-    EXPECT_TRUE(s.Timer1.isActive());
-    EXPECT_EQ(s.Timer1.interval(), 500);
+    s.startNext();
+    EXPECT_TRUE(s.noSoundTimer.isActive());
+    EXPECT_EQ(s.noSoundTimer.interval(), 500);
     EXPECT_GT(h.stopShown, 0);  // Stop is visible while it plays
     EXPECT_TRUE(silent.written().empty());
     // start silence, a, b: three ticks
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.ends > 0; }, 5000));
     EXPECT_TRUE(s.playQueue.empty());
-    EXPECT_FALSE(s.Timer1.isActive());
+    EXPECT_FALSE(s.noSoundTimer.isActive());
 }
 
 TEST_F(SequencerTest, HeldPaddlesAlternate) {

@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-#include "audio/Sequencer.h"
+#include "audio/playback/Sequencer.h"
 #include "audio/device/SdlSoundOutput.h"
 #include "audio/support/MorseTimingModel.h"
 #include "audio/support/SinkCapture.h"
@@ -39,14 +39,14 @@ std::vector<std::string> playParisOnce() {
     Sequencer sequencer(output, table, host);
     EXPECT_TRUE(sequencer.allocateBuffers());
     sequencer.openOutput(-1);
-    if (sequencer.SANS_SON) return host.warnings;
+    if (sequencer.noSoundDevice) return host.warnings;
 
     testing::SinkCapture capture;
     if (!capture.start()) return {capture.error().toStdString()};
     QTest::qWait(300);  // both streams running
     sequencer.playQueue.append("PARIS PARIS");
     sequencer.playQueue.startSilencePending = true;
-    sequencer.StartClick();
+    sequencer.startNext();
     if (!QTest::qWaitFor([&] { return host.ended; }, 30000)) return {"playback never ended"};
     QTest::qWait(400);  // the tail reaches the monitor
     const std::vector<std::int16_t> recording = capture.stop();
