@@ -78,6 +78,27 @@ TEST_F(StopControlTest, StopDuringReplayLetsTheSoundingCharacterFinishAndResumeP
     EXPECT_FALSE(form().state().play.textReplaying);
 }
 
+// Stop runs no pending event itself: a completion already waiting when Stop
+// is pressed arrives after Stop has finished, through the event loop, and
+// Stop never touches the device (the sounding character plays out).
+TEST_F(StopControlTest, StopLeavesAWaitingCompletionToTheEventLoop) {
+    box().setPlainText(QStringLiteral("EEE"));
+    replay().click();
+    ASSERT_TRUE(playUntil([&] { return queue() == "EEE" && !form().sequencer().leadingSilencePlayed; }));
+    ASSERT_TRUE(output_.completeNext());  // the first E has sounded; its completion waits
+    output_.clearCalls();
+    testing::control<QPushButton>(form(), "ButtonStop")->click();
+    EXPECT_EQ(output_.callNames(), "");
+    EXPECT_EQ(form().state().textResumeRemainder, "EE");
+    EXPECT_FALSE(form().sequencer().deviceIdle);
+
+    output_.deliverQueued();
+    EXPECT_TRUE(form().sequencer().deviceIdle);
+    EXPECT_EQ(output_.written().size(), 2U) << "the start silence and one E, nothing after the Stop";
+    EXPECT_EQ(replay().text(), TextReplay::resumeCaption());
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonQuitter")->isVisible());
+}
+
 TEST_F(StopControlTest, StopBeforeTheHeadSoundsResumesFromIt) {
     box().setPlainText(QStringLiteral("EE"));
     replay().click();  // the start silence is playing: nothing of "E" has sounded
