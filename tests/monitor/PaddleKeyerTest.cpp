@@ -149,7 +149,10 @@ TEST(PaddleKeyer, SqueezeAlternatesStartingOppositeToTheLastElement) {
         rig.press(c.first, 0);
         rig.press(second, 200);  // squeezed while the first element sounds
         // Let four elements start, then let go of both during the fourth.
-        while (rig.played.size() < 4) rig.advanceTo(*rig.elementEndFrame);
+        while (rig.played.size() < 4) {
+            ASSERT_TRUE(rig.elementEndFrame) << "the keyer stopped after " << rig.signs();
+            rig.advanceTo(*rig.elementEndFrame);
+        }
         rig.release(c.first, rig.played.back().startFrame + 10);
         rig.release(second, rig.played.back().startFrame + 10);
         rig.finish();
