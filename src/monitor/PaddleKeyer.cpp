@@ -41,7 +41,10 @@ void PaddleKeyer::setLast(PaddleElement e) {
 }
 
 std::optional<PaddleElement> PaddleKeyer::press(PaddleElement paddle, PaddleInput input, KeyTimeUs now) {
-    if (input == PaddleInput::Joystick) setHeld(paddle == PaddleElement::Dash ? PaddleElement::Dot : PaddleElement::Dash, false);
+    if (input == PaddleInput::Joystick) {
+        // One button at a time: the newest press wins.
+        dashHeld_ = dotHeld_ = false;
+    }
     setHeld(paddle, true);
     listener_.paddlePressed(now);
     if (playing()) return std::nullopt;

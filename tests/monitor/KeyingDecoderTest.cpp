@@ -109,6 +109,19 @@ TEST(KeyingDecoder, DecodesCqDeAt20WpmWithTenPercentJitter) {
     }
 }
 
+TEST(KeyingDecoder, DecodesJitteredTextFromSlowToFast) {
+    // Up to 50 wpm: beyond about 55 wpm a jittered dot or element gap falls
+    // under the 20 ms bounce limit, which is as fast as a hand keys anyway.
+    for (int wpm : {5, 8, 12, 20, 30, 40, 50}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(testing::Message() << wpm << " wpm, seed " << seed);
+            DecoderRig rig(wpm);
+            play(rig.decoder, keyText("PARIS 73 = ?", 1200.0 / wpm, 0.10, seed, 10));
+            ASSERT_EQ(rig.monitor.text(), "PARIS 73 = ? ");
+        }
+    }
+}
+
 TEST(KeyingDecoder, TextbookWordGapRunsTheWordsTogether) {
     DecoderRig rig(20);
     play(rig.decoder, keyText("CQ DE", 60, 0, 1, 7));
