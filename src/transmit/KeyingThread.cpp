@@ -39,13 +39,15 @@ void futexWakeAll(std::atomic<std::uint32_t>& word) {
 // The best timing the system grants without asking: a low real-time
 // priority when allowed (no timer slack then), otherwise a high niceness and
 // the smallest timer slack. Refusals are accepted silently.
-void raiseKeyingPriority() {
+KeyingPriority raiseKeyingPriority() {
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     sched_param param{};
     param.sched_priority = 10;
-    if (::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0) return;
+    if (::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0) return KeyingPriority::RealTime;
     for (int nice = -20; nice < 0; ++nice)
-        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), nice) == 0) return;
+        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), nice) == 0)
+            return KeyingPriority::Niced;
+    return KeyingPriority::Unchanged;
 }
 
 }  // namespace
@@ -130,6 +132,15 @@ std::int64_t KeyingThread::threadCpuNs() const {
     return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
+const char* keyingPriorityName(KeyingPriority p) {
+    switch (p) {
+        case KeyingPriority::RealTime: return "real-time (SCHED_FIFO 10)";
+        case KeyingPriority::Niced: return "niced";
+        case KeyingPriority::Unchanged: break;
+    }
+    return "unchanged";
+}
+
 void KeyingThread::setLines(LineSet lines, bool keyed) {
     lines.forEach([&](OutputLine l) { backend_.setLine(l, keyed); });
 }
@@ -155,7 +166,7 @@ bool KeyingThread::sleepUntil(std::int64_t deadlineNs, std::uint32_t seenWake) {
 }
 
 void KeyingThread::run() {
-    raiseKeyingPriority();
+    priority_.store(raiseKeyingPriority(), std::memory_order_release);
     std::uint32_t seenRelease = 0;
     // The command being executed and how far: for a walk, the next edge's
     // index (edge i at startNs + sum of steps before i; the last edge is the

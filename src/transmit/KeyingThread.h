@@ -39,6 +39,10 @@ struct KeyingLines {
     LineSet effectiveCw() const { return cw.without(powered).without(ptt); }
 };
 
+// The scheduling the keying thread obtained (a refusal is accepted).
+enum class KeyingPriority : std::uint8_t { Unchanged, Niced, RealTime };
+const char* keyingPriorityName(KeyingPriority priority);
+
 enum class Lamp : std::uint8_t { Ptt, Cw };
 
 struct LampChange {
@@ -84,6 +88,7 @@ public:
     std::uint64_t lostLampChanges() const { return lostLamps_.load(std::memory_order_relaxed); }
     std::size_t queuedCommands() const { return commands_.size(); }
     bool busy() const { return commands_.size() != 0 || busy_.load(std::memory_order_acquire); }
+    KeyingPriority priority() const { return priority_.load(std::memory_order_acquire); }
     // CPU time the keying thread has used, in ns.
     std::int64_t threadCpuNs() const;
 
@@ -123,6 +128,7 @@ private:
     std::atomic<bool> busy_{false};
     std::atomic<std::uint64_t> wakeups_{0};
     std::atomic<std::uint64_t> lostLamps_{0};
+    std::atomic<KeyingPriority> priority_{KeyingPriority::Unchanged};
 
     // Keying thread only.
     KeyingLines lines_;

@@ -1,0 +1,115 @@
+// Keying edge error: how far each line edge lands from its scheduled time on
+// CLOCK_MONOTONIC, over a long text at 40 wpm on the recording line backend,
+// with the machine idle or with a busy loop on every core (bounded by the
+// run's length). Also the keying thread's CPU and its wake-ups while idle.
+//
+//   bench_keying [--seconds 120] [--wpm 40] [--load]
+//
+// Prints p50, p99 and max of |actual - scheduled| in microseconds.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/TextRendering.h"
+#include "transmit/KeyingThread.h"
+#include "transmit/MonotonicClock.h"
+#include "transmit/RecordingLineBackend.h"
+
+using namespace velumi;
+
+int main(int argc, char** argv) {
+    int seconds = 120, wpm = 40;
+    bool load = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--wpm") && i + 1 < argc) wpm = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--load")) load = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--seconds N] [--wpm N] [--load]\n", argv[0]);
+            return 2;
+        }
+    }
+    TimingSettings timing;
+    timing.wpm = wpm;
+    const ElementLengths lengths = elementLengths(timing);
+
+    // Enough text for the run: a pangram over and over.
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(seconds) * wpm) text += "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 ";
+
+    RecordingLineBackend backend(LineSet{OutputLine::Rts}, 1 << 20);
+    KeyingThread thread(backend);
+    thread.setLines({{}, LineSet{OutputLine::Rts}, {}});
+
+    std::atomic<bool> stopLoad{false};
+    std::vector<std::thread> burners;
+    if (load)
+        for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i)
+            burners.emplace_back([&] {
+                volatile std::uint64_t x = 0;
+                while (!stopLoad.load(std::memory_order_relaxed)) x = x + 1;
+            });
+
+    Synthesizer synth;
+    synth.buildTables();
+    CharacterRenderer renderer(synth);
+    MorseTable table;
+    TextRenderingWalker walker(table, text);
+    RenderFlags flags;
+    flags.keyingConfigured = true;
+    std::vector<std::int16_t> buffer;
+    RenderResult result;
+    std::vector<PlannedEdge> planned;
+    const std::int64_t startNs = monotonicNowNs() + 50'000'000;
+    const std::int64_t endLimitNs = startNs + std::int64_t{seconds} * 1'000'000'000;
+    std::int64_t frames = 0;
+    const std::int64_t cpuBefore = thread.threadCpuNs();
+    while (walker.next(renderer, synth, timing, flags, buffer, result)) {
+        const std::int64_t at = startNs + framesToNs(frames);
+        frames += result.frames;
+        if (at > endLimitNs) break;
+        if (result.kind != BufferKind::Character) continue;
+        const KeyingWalk walk = walkFromSchedule(result.schedule, lengths);
+        for (const auto& e : plannedEdges(walk, at)) planned.push_back(e);
+        // Hand over half a second ahead, as the sound output's reports would.
+        while (monotonicNowNs() < at - 500'000'000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!thread.walkCharacter(walk, at)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    while (thread.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::int64_t cpuNs = thread.threadCpuNs() - cpuBefore;
+    const double keyedSeconds = (monotonicNowNs() - startNs) / 1e9;
+    stopLoad = true;
+    for (auto& t : burners) t.join();
+
+    const std::uint64_t wakeupsBefore = thread.wakeups();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::uint64_t idleWakeups = thread.wakeups() - wakeupsBefore;
+
+    const auto edges = backend.edges();
+    if (edges.size() != planned.size()) {
+        std::printf("edge count differs: %zu recorded, %zu planned\n", edges.size(), planned.size());
+        return 1;
+    }
+    std::vector<std::int64_t> errors;
+    std::int64_t early = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const std::int64_t d = edges[i].atNs - planned[i].atNs;
+        if (d < 0) ++early;
+        errors.push_back(d < 0 ? -d : d);
+    }
+    std::sort(errors.begin(), errors.end());
+    auto pct = [&](double p) { return errors[std::min(errors.size() - 1, static_cast<std::size_t>(p * errors.size()))] / 1e3; };
+    std::printf("%s, %d wpm, %.0f s keyed, %zu edges, keying thread %s\n", load ? "all cores busy" : "idle", wpm,
+                keyedSeconds, edges.size(), keyingPriorityName(thread.priority()));
+    std::printf("edge error |actual - scheduled|: p50 %.1f us, p99 %.1f us, max %.1f us (%lld early)\n", pct(0.50),
+                pct(0.99), errors.back() / 1e3, static_cast<long long>(early));
+    std::printf("keying thread CPU: %.3f s over %.0f s = %.3f %%; wake-ups in 2 s idle: %llu\n", cpuNs / 1e9,
+                keyedSeconds, 100.0 * cpuNs / 1e9 / keyedSeconds, static_cast<unsigned long long>(idleWakeups));
+    return 0;
+}
