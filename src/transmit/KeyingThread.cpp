@@ -188,12 +188,14 @@ void KeyingThread::run() {
         }
 
         if (!haveCurrent) {
+            // Busy before the pop, so that busy() never sees an empty ring
+            // and an idle thread while a command is being taken.
+            busy_.store(true, std::memory_order_release);
             if (!commands_.pop(current)) {
                 busy_.store(false, std::memory_order_release);
                 sleepUntil(0, seenWake);
                 continue;
             }
-            busy_.store(true, std::memory_order_release);
             if (current.generation != seenRelease) continue;  // overtaken by releaseNow()
             if (current.kind == Kind::Walk && lines_.effectiveCw().empty()) continue;
             haveCurrent = true;
