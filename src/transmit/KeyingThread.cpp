@@ -198,6 +198,9 @@ void KeyingThread::run() {
             }
             if (current.generation != seenRelease) continue;  // overtaken by releaseNow()
             if (current.kind == Kind::Walk && lines_.effectiveCw().empty()) continue;
+            // A character handed over after its sound has ended would only
+            // give the transmitter a burst of short pulses: leave it out.
+            if (current.kind == Kind::Walk && current.atNs + current.walk.totalNs() <= monotonicNowNs()) continue;
             haveCurrent = true;
             edgeIndex = 0;
             edgeAtNs = current.atNs;
@@ -239,10 +242,16 @@ void KeyingThread::run() {
                 break;
             case Kind::Walk: {
                 const KeyingWalk& walk = current.walk;
-                const bool down = edgeIndex % 2 == 0 && edgeIndex < walk.stepCount;
-                setLines(lines_.effectiveCw(), down);
-                setLamp(Lamp::Cw, down && !lines_.effectiveCw().empty());
-                if (edgeIndex >= walk.stepCount) {
+                const bool last = edgeIndex >= walk.stepCount;
+                const bool down = edgeIndex % 2 == 0 && !last;
+                // Behind time (a late hand-over), an edge whose next edge is
+                // also due is skipped: the line takes the level it should have
+                // now instead of a pulse of a few microseconds.
+                if (last || edgeAtNs + walk.stepNs[edgeIndex] > monotonicNowNs()) {
+                    setLines(lines_.effectiveCw(), down);
+                    setLamp(Lamp::Cw, down && !lines_.effectiveCw().empty());
+                }
+                if (last) {
                     haveCurrent = false;
                 } else {
                     edgeAtNs += walk.stepNs[edgeIndex];

@@ -66,7 +66,9 @@ public:
     // New line roles; the lines of the old roles are lowered first.
     bool setLines(const KeyingLines& lines);
     // Keys one character: its first element goes down at `startNs`
-    // (CLOCK_MONOTONIC), the moment its first frame is heard.
+    // (CLOCK_MONOTONIC), the moment its first frame is heard. Edges already
+    // due when the walk is taken happen at once; a walk wholly in the past
+    // is left out.
     bool walkCharacter(const KeyingWalk& walk, std::int64_t startNs);
     // PTT lines up now (after the walks queued before).
     bool raisePtt();

@@ -274,6 +274,24 @@ TEST(KeyingThread, NeverWakesWhileIdleAndReleasesAtDestruction) {
     EXPECT_FALSE(backend.isKeyed(kRts));
 }
 
+TEST(KeyingThread, ACharacterWhollyInThePastIsLeftOut) {
+    RecordingLineBackend backend;
+    KeyingThread thread(backend);
+    thread.setLines({{}, {kRts}, {}});
+    const KeyingWalk walk = walkFromSchedule(scheduleFor(".-", 20));
+    thread.walkCharacter(walk, monotonicNowNs() - walk.totalNs() - msToNs(1));
+    waitIdle(thread);
+    EXPECT_TRUE(backend.edges().empty());
+    // Half over: the rest is keyed, on time.
+    const std::int64_t start = monotonicNowNs() - msToNs(60);
+    thread.walkCharacter(walk, start);
+    waitIdle(thread);
+    const auto edges = backend.edges();
+    ASSERT_EQ(edges.size(), 2u);  // the dot is over: only the dash, on time
+    EXPECT_GE(edges.front().atNs, start + msToNs(114));
+    EXPECT_GE(edges.back().atNs, start + walk.totalNs());
+}
+
 TEST(KeyingThread, ChangingLineRolesLowersTheOldLines) {
     RecordingLineBackend backend;
     KeyingThread thread(backend);
