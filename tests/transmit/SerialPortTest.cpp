@@ -26,7 +26,12 @@
 #include "transmit/KeyingThread.h"
 #include "transmit/MonotonicClock.h"
 #include "transmit/SerialLineBackend.h"
+#include "transmit/StatusLineWatcher.h"
 #include "transmit/TransmitKeying.h"
+
+#ifndef TIOCM_LOOP
+#define TIOCM_LOOP 0x8000  // the UART's loopback, not in every libc's headers
+#endif
 
 extern char** environ;
 
@@ -130,6 +135,42 @@ TEST(SerialPort, SafeOpenLeavesDtrAndRtsLowAndKeyingReleasesThem) {
     ASSERT_GE(again, 0);
     EXPECT_EQ(modemBits(again) & (TIOCM_DTR | TIOCM_RTS), 0) << "a later open of the port";
     ::close(again);
+}
+
+TEST(SerialPort, StatusLineWatcherReportsChangesAndStopsPromptly) {
+    {
+        StatusLineWatcher notAPort(-1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(notAPort.watching());
+    }
+    SKIP_WITHOUT_PORT();
+    std::string error;
+    auto port = SerialLineBackend::open(kPort, error);
+    ASSERT_NE(port, nullptr) << error;
+    // In the UART's loopback RTS drives CTS and DTR drives DSR.
+    int loop = TIOCM_LOOP;
+    const bool loopback = ::ioctl(port->descriptor(), TIOCMBIS, &loop) == 0;
+    std::vector<StatusChange> changes;
+    const auto stopStarted = [&] {
+        std::atomic<int> notified{0};
+        StatusLineWatcher watcher(port->descriptor(), [&] { ++notified; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(watcher.watching());
+        port->setLine(OutputLine::Rts, true);
+        for (int i = 0; i < 40 && notified == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        port->setLine(OutputLine::Rts, false);
+        StatusChange c;
+        while (watcher.nextChange(c)) changes.push_back(c);
+        return std::chrono::steady_clock::now();
+    }();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStarted, std::chrono::seconds(1)) << "stopped while waiting";
+    loop = TIOCM_LOOP;
+    ::ioctl(port->descriptor(), TIOCMBIC, &loop);
+    if (!loopback || changes.empty())
+        GTEST_SKIP() << "the UART's loopback raises no modem-status interrupt on this machine; only start and "
+                        "stop were checked";
+    EXPECT_EQ(changes.front().line, StatusLine::Cts);
+    EXPECT_TRUE(changes.front().high);
 }
 
 // Records RTS and DTR transitions seen through TIOCMGET every ~100 us, at a
