@@ -91,17 +91,26 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const std::uint64_t idleWakeups = thread.wakeups() - wakeupsBefore;
 
+    // Recorded edges matched to the plan in order; planned edges the thread
+    // skipped (it woke after the next one was due too) are counted apart.
     const auto edges = backend.edges();
-    if (edges.size() != planned.size()) {
-        std::printf("edge count differs: %zu recorded, %zu planned\n", edges.size(), planned.size());
-        return 1;
-    }
     std::vector<std::int64_t> errors;
     std::int64_t early = 0;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const std::int64_t d = edges[i].atNs - planned[i].atNs;
+    std::size_t p = 0, unmatched = 0;
+    for (const RecordedEdge& edge : edges) {
+        while (p < planned.size() && (planned[p].keyed != edge.keyed ||
+                                      (p + 2 < planned.size() && planned[p + 2].atNs <= edge.atNs)))
+            ++p, ++unmatched;
+        if (p == planned.size()) break;
+        const std::int64_t d = edge.atNs - planned[p].atNs;
         if (d < 0) ++early;
         errors.push_back(d < 0 ? -d : d);
+        ++p;
+    }
+    unmatched += planned.size() - p;
+    if (errors.empty()) {
+        std::printf("no edges recorded\n");
+        return 1;
     }
     std::sort(errors.begin(), errors.end());
     auto pct = [&](double p) { return errors[std::min(errors.size() - 1, static_cast<std::size_t>(p * errors.size()))] / 1e3; };
@@ -109,6 +118,9 @@ int main(int argc, char** argv) {
                 keyedSeconds, edges.size(), keyingPriorityName(thread.priority()));
     std::printf("edge error |actual - scheduled|: p50 %.1f us, p99 %.1f us, max %.1f us (%lld early)\n", pct(0.50),
                 pct(0.99), errors.back() / 1e3, static_cast<long long>(early));
+    std::printf("planned edges not keyed: %zu (thread: %llu edges skipped, %llu characters left out)\n", unmatched,
+                static_cast<unsigned long long>(thread.edgesSkipped()),
+                static_cast<unsigned long long>(thread.walksLeftOut()));
     std::printf("keying thread CPU: %.3f s over %.0f s = %.3f %%; wake-ups in 2 s idle: %llu\n", cpuNs / 1e9,
                 keyedSeconds, 100.0 * cpuNs / 1e9 / keyedSeconds, static_cast<unsigned long long>(idleWakeups));
     return 0;

@@ -200,7 +200,10 @@ void KeyingThread::run() {
             if (current.kind == Kind::Walk && lines_.effectiveCw().empty()) continue;
             // A character handed over after its sound has ended would only
             // give the transmitter a burst of short pulses: leave it out.
-            if (current.kind == Kind::Walk && current.atNs + current.walk.totalNs() <= monotonicNowNs()) continue;
+            if (current.kind == Kind::Walk && current.atNs + current.walk.totalNs() <= monotonicNowNs()) {
+                walksLeftOut_.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
             haveCurrent = true;
             edgeIndex = 0;
             edgeAtNs = current.atNs;
@@ -250,6 +253,8 @@ void KeyingThread::run() {
                 if (last || edgeAtNs + walk.stepNs[edgeIndex] > monotonicNowNs()) {
                     setLines(lines_.effectiveCw(), down);
                     setLamp(Lamp::Cw, down && !lines_.effectiveCw().empty());
+                } else {
+                    edgesSkipped_.fetch_add(1, std::memory_order_relaxed);
                 }
                 if (last) {
                     haveCurrent = false;

@@ -88,6 +88,10 @@ public:
     // Counters for tests and benchmarks (any thread).
     std::uint64_t wakeups() const { return wakeups_.load(std::memory_order_relaxed); }
     std::uint64_t lostLampChanges() const { return lostLamps_.load(std::memory_order_relaxed); }
+    // Characters handed over after their sound had ended, and edges skipped
+    // because the thread woke after the next edge was due as well.
+    std::uint64_t walksLeftOut() const { return walksLeftOut_.load(std::memory_order_relaxed); }
+    std::uint64_t edgesSkipped() const { return edgesSkipped_.load(std::memory_order_relaxed); }
     std::size_t queuedCommands() const { return commands_.size(); }
     bool busy() const { return commands_.size() != 0 || busy_.load(std::memory_order_acquire); }
     KeyingPriority priority() const { return priority_.load(std::memory_order_acquire); }
@@ -130,6 +134,8 @@ private:
     std::atomic<bool> busy_{false};
     std::atomic<std::uint64_t> wakeups_{0};
     std::atomic<std::uint64_t> lostLamps_{0};
+    std::atomic<std::uint64_t> walksLeftOut_{0};
+    std::atomic<std::uint64_t> edgesSkipped_{0};
     std::atomic<KeyingPriority> priority_{KeyingPriority::Unchanged};
 
     // Keying thread only.
