@@ -196,7 +196,17 @@ void KeyingThread::run() {
                 sleepUntil(0, seenWake);
                 continue;
             }
-            if (current.generation != seenRelease) continue;  // overtaken by releaseNow()
+            if (current.generation != seenRelease) {
+                // Either queued before a releaseNow() (dropped), or queued
+                // after one this loop has not seen yet: the generation was
+                // stored before the push, so the acquiring pop sees it now.
+                const std::uint32_t latest = releaseGeneration_.load(std::memory_order_acquire);
+                if (latest != seenRelease) {
+                    seenRelease = latest;
+                    lowerAll();
+                }
+                if (current.generation != seenRelease) continue;
+            }
             if (current.kind == Kind::Walk && lines_.effectiveCw().empty()) continue;
             // A character handed over after its sound has ended would only
             // give the transmitter a burst of short pulses: leave it out.
