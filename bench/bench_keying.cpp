@@ -3,9 +3,17 @@
 // with the machine idle or with a busy loop on every core (bounded by the
 // run's length). Also the keying thread's CPU and its wake-ups while idle.
 //
-//   bench_keying [--seconds 120] [--wpm 40] [--load]
+//   bench_keying [--seconds 120] [--wpm 40] [--load] [--baseline]
 //
-// Prints p50, p99 and max of |actual - scheduled| in microseconds.
+// Prints p50, p99 and max of |actual - scheduled| in microseconds. With
+// --baseline it first measures, for the same time, how late a bare
+// clock_nanosleep(TIMER_ABSTIME) loop at the keying thread's priority wakes
+// every 10 ms: the floor set by the machine (on a virtual machine the host's
+// scheduling shows up here), to read the keying figures against.
+
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,18 +31,59 @@
 
 using namespace velumi;
 
+namespace {
+
+void printPercentiles(const char* what, std::vector<std::int64_t> v) {
+    std::sort(v.begin(), v.end());
+    auto pct = [&](double p) { return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))] / 1e3; };
+    std::printf("%s: p50 %.1f us, p99 %.1f us, max %.1f us over %zu\n", what, pct(0.50), pct(0.99), v.back() / 1e3,
+                v.size());
+}
+
+void baseline(int seconds) {
+    std::vector<std::int64_t> late;
+    std::thread t([&] {
+        sched_param p{};
+        p.sched_priority = 10;
+        ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &p);
+        std::int64_t at = monotonicNowNs();
+        const std::int64_t end = at + std::int64_t{seconds} * 1'000'000'000;
+        while (at < end) {
+            at += 10'000'000;
+            const timespec ts = toTimespec(at);
+            ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+            late.push_back(monotonicNowNs() - at);
+        }
+    });
+    t.join();
+    printPercentiles("baseline clock_nanosleep wake-up lateness", late);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     int seconds = 120, wpm = 40;
-    bool load = false;
+    bool load = false, withBaseline = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--wpm") && i + 1 < argc) wpm = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--load")) load = true;
+        else if (!std::strcmp(argv[i], "--baseline")) withBaseline = true;
         else {
-            std::fprintf(stderr, "usage: %s [--seconds N] [--wpm N] [--load]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds N] [--wpm N] [--load] [--baseline]\n", argv[0]);
             return 2;
         }
     }
+    // The load runs for the baseline and the keying, then stops.
+    std::atomic<bool> stopLoad{false};
+    std::vector<std::thread> burners;
+    if (load)
+        for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i)
+            burners.emplace_back([&] {
+                volatile std::uint64_t x = 0;
+                while (!stopLoad.load(std::memory_order_relaxed)) x = x + 1;
+            });
+    if (withBaseline) baseline(seconds);
     TimingSettings timing;
     timing.wpm = wpm;
     const ElementLengths lengths = elementLengths(timing);
@@ -47,14 +96,6 @@ int main(int argc, char** argv) {
     KeyingThread thread(backend);
     thread.setLines({{}, LineSet{OutputLine::Rts}, {}});
 
-    std::atomic<bool> stopLoad{false};
-    std::vector<std::thread> burners;
-    if (load)
-        for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i)
-            burners.emplace_back([&] {
-                volatile std::uint64_t x = 0;
-                while (!stopLoad.load(std::memory_order_relaxed)) x = x + 1;
-            });
 
     Synthesizer synth;
     synth.buildTables();
