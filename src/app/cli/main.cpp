@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/DecodeKeyingCommand.h"
+#include "app/cli/KeyCommand.h"
 #include "app/cli/RenderCommand.h"
 #include "app/cli/SoundOptions.h"
 #ifdef VELUMI_CLI_PLAY
@@ -18,6 +19,7 @@ const char* kGeneralUsage =
     "Usage: velumi-cli COMMAND [options]\n\n"
     "Commands:\n"
     "  render   write the Morse code of a text to a WAV file\n"
+    "  key      key a transmitter through a serial or parallel port\n"
 #ifdef VELUMI_CLI_PLAY
     "  play     play the Morse code of a text on the sound card\n"
 #endif
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "decode-keying") return runDecodeKeying(args, std::cin, std::cout, std::cerr);
+    if (command == "key") return runKey(args, std::cout, std::cerr);
     Command which;
     if (command == "render") {
         which = Command::Render;
