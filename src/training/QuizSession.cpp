@@ -109,6 +109,14 @@ QuizKeyResult QuizSession::keyTyped(unsigned char c, QuizTime at) {
     return QuizKeyResult::Kept;
 }
 
+bool QuizSession::answerErased(QuizTime at) {
+    if (deadline_ && *deadline_ <= at) timerExpired(at);
+    if (phase_ != QuizPhase::Playing && phase_ != QuizPhase::AnswerTime) return false;
+    answer_.reset();
+    answerAt_.reset();
+    return true;
+}
+
 void QuizSession::timerExpired(QuizTime now) {
     // Several deadlines may be due when the timer fired late.
     while (deadline_ && *deadline_ <= now) handleDeadline(now);

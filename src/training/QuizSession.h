@@ -9,7 +9,8 @@
 //                             the sound card at t (from the sound output's report);
 //                             the answer time runs from t
 //   keyTyped(c, t)            a key typed into the answer box, with the key
-//                             event's own timestamp t
+//                             event's own timestamp t; answerErased(t) for
+//                             Backspace and Delete
 //   timerExpired(now)         the caller's one-shot timer fired
 //   stop(now, kind)           the quiz Stop, the general Stop
 //   clearReport(), setQuestionCount(n), quizModeChosen(), options()
@@ -144,6 +145,10 @@ public:
     // Ignored (false) unless a character is sounding.
     bool characterHeard(QuizTime heardAt);
     QuizKeyResult keyTyped(unsigned char c, QuizTime at);
+    // Backspace or Delete in the answer box: the answer is taken back while a
+    // character is sounding or its answer time runs (not once an early
+    // evaluation is due). False when ignored.
+    bool answerErased(QuizTime at);
     void timerExpired(QuizTime now);
     void stop(QuizTime now, QuizStopKind kind);
     // "Clear report": mark, counts, report rows, review list and elapsed time start again.

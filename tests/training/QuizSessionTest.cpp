@@ -245,7 +245,7 @@ TEST(QuizSession, NothingTypedIsWrong) {
 struct AnswerTimeCase {
     const char* name;
     bool shorten;
-    std::vector<std::pair<int, char>> keys;  // time (negative: while sounding), key
+    std::vector<std::pair<int, char>> keys;  // time (negative: while sounding), key ('\b' erases)
     int evaluatedAtMs;
     char typed;
 };
@@ -260,14 +260,19 @@ TEST_P(QuizAnswerTime, EvaluationTimeAndAnswer) {
     quiz.start();
     const QuizTime heard = quiz.now + 1000ms;
     std::size_t k = 0;
-    for (; k < c.keys.size() && c.keys[k].first < 0; ++k)
-        quiz.session.keyTyped(static_cast<unsigned char>(c.keys[k].second), heard + std::chrono::milliseconds(c.keys[k].first));
+    const auto press = [&](std::pair<int, char> key) {
+        const QuizTime at = heard + std::chrono::milliseconds(key.first);
+        if (key.second == '\b')
+            quiz.session.answerErased(at);
+        else
+            quiz.session.keyTyped(static_cast<unsigned char>(key.second), at);
+    };
+    for (; k < c.keys.size() && c.keys[k].first < 0; ++k) press(c.keys[k]);
     quiz.advanceTo(heard);
     quiz.session.characterHeard(heard);
     for (; k < c.keys.size(); ++k) {
-        const QuizTime at = heard + std::chrono::milliseconds(c.keys[k].first);
-        quiz.runTimersUntil(at);
-        quiz.session.keyTyped(static_cast<unsigned char>(c.keys[k].second), at);
+        quiz.runTimersUntil(heard + std::chrono::milliseconds(c.keys[k].first));
+        press(c.keys[k]);
     }
     quiz.runTimersUntil(heard + std::chrono::milliseconds(c.evaluatedAtMs) - 1ms);
     EXPECT_TRUE(quiz.host.evaluations.empty()) << "evaluated too early";
@@ -288,7 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerTimeCase{"ShortenKeepsTheFirstKey", true, {{300, 'x'}, {400, 'k'}}, 550, 'x'},
         AnswerTimeCase{"ShortenKeyWhileSounding", true, {{-200, 'k'}}, 250, 'k'},
         AnswerTimeCase{"ShortenWithoutKeyWaitsTheFullTime", true, {}, 3000, 0},
-        AnswerTimeCase{"UpperCaseIsLowered", false, {{300, 'K'}}, 3000, 'k'}),
+        AnswerTimeCase{"UpperCaseIsLowered", false, {{300, 'K'}}, 3000, 'k'},
+        AnswerTimeCase{"ErasedAnswerIsNoAnswer", false, {{300, 'k'}, {400, '\b'}}, 3000, 0},
+        AnswerTimeCase{"ShortenEraseWhileSoundingThenRetype", true, {{-300, 'x'}, {-200, '\b'}, {-100, 'k'}}, 250, 'k'},
+        AnswerTimeCase{"ShortenNoEraseOnceEvaluationIsDue", true, {{300, 'k'}, {400, '\b'}}, 550, 'k'}),
     [](const ::testing::TestParamInfo<AnswerTimeCase>& info) { return std::string(info.param.name); });
 
 TEST(QuizSession, AKeyStampedAfterTheDeadlineComesAfterTheEvaluation) {
