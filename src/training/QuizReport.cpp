@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "morse/Cp1252.h"
 #include "morse/Rounding.h"
@@ -104,6 +105,15 @@ std::string quizAnswerSpeedText(double wpm, const QuizReportTexts& texts) {
     const auto tenths = roundHalfEven(wpm * 10.0);
     const std::string number = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     return texts.answerSpeedCaption + number + texts.answerSpeedUnit;
+}
+
+QuizReportHeading quizReportHeading(std::string lessonName, bool equalOccurrence,
+                                    std::optional<double> answerSpeedWpm, const QuizReportTexts& texts) {
+    QuizReportHeading heading;
+    heading.lessonName = std::move(lessonName);
+    if (equalOccurrence) heading.equalOccurrence = texts.equalOccurrence;
+    if (answerSpeedWpm) heading.answerSpeed = quizAnswerSpeedText(*answerSpeedWpm, texts);
+    return heading;
 }
 
 std::string quizReportText(const QuizStatistics& statistics, const MorseTable& table, const QuizReportStamp& stamp,

@@ -43,6 +43,7 @@ struct QuizReportTexts {
     std::string success = "Success (%)";
     std::string confusionsHeader = "Typed instead";
     std::string noAnswer = "(no answer)";
+    std::string equalOccurrence = "(Equal occurrence)";
     std::string answerSpeedCaption = "You answer at a speed of about ";
     std::string answerSpeedUnit = " wpm";
 };
@@ -56,6 +57,15 @@ std::string quizReportCharacter(unsigned char c);
 std::string quizConfusionLine(const QuizCharacterRow& row, const QuizReportTexts& texts = {});
 // "You answer at a speed of about 12.4 wpm"
 std::string quizAnswerSpeedText(double wpm, const QuizReportTexts& texts = {});
+
+// The lines above the report window's grid.
+struct QuizReportHeading {
+    std::string lessonName;        // the quiz panel's pool or lesson name, as it stands
+    std::string equalOccurrence;   // "(Equal occurrence)" when that option is on, else empty
+    std::string answerSpeed;       // the speed text; empty from PLAY until the quiz stops
+};
+QuizReportHeading quizReportHeading(std::string lessonName, bool equalOccurrence,
+                                    std::optional<double> answerSpeedWpm, const QuizReportTexts& texts = {});
 
 // The whole file in the rows' current order; empty when there are no rows
 // (nothing is saved then, and no message is shown).

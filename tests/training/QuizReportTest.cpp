@@ -151,6 +151,14 @@ TEST(QuizReport, CodeCellAndSpeedText) {
     EXPECT_EQ(quizAnswerSpeedText(12.4), "You answer at a speed of about 12.4 wpm");
     EXPECT_EQ(quizAnswerSpeedText(2.25), "You answer at a speed of about 2.2 wpm");
     EXPECT_EQ(quizAnswerSpeedText(0.0), "You answer at a speed of about 0.0 wpm");
+
+    const QuizReportHeading running = quizReportHeading("Koch 12", true, std::nullopt);
+    EXPECT_EQ(running.lessonName, "Koch 12");
+    EXPECT_EQ(running.equalOccurrence, "(Equal occurrence)");
+    EXPECT_EQ(running.answerSpeed, "");
+    const QuizReportHeading stopped = quizReportHeading("Letters", false, 12.44);
+    EXPECT_EQ(stopped.equalOccurrence, "");
+    EXPECT_EQ(stopped.answerSpeed, "You answer at a speed of about 12.4 wpm");
 }
 
 std::string readFile(const fs::path& path) {
