@@ -163,6 +163,7 @@ std::filesystem::path chooseQuizReportPath(const std::filesystem::path& folder, 
 QuizReportSaveResult saveQuizReport(const std::filesystem::path& folder, const QuizReportStamp& stamp,
                                     std::string_view bytes) {
     QuizReportSaveResult result;
+    if (bytes.empty()) return result;
     std::filesystem::create_directories(folder, result.error);
     if (result.error) return result;
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

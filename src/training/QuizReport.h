@@ -83,7 +83,8 @@ struct QuizReportSaveResult {
 };
 
 // Creates `folder` when missing and saves `bytes` there under the stamp's
-// first free name.
+// first free name. Empty `bytes` (an empty report) save nothing: the result
+// has neither a path nor an error, and no message is due.
 QuizReportSaveResult saveQuizReport(const std::filesystem::path& folder, const QuizReportStamp& stamp,
                                     std::string_view bytes);
 

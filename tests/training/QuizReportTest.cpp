@@ -232,6 +232,13 @@ TEST_F(QuizReportSave, ASecondSaveDoesNotOverwriteTheFirst) {
                                                  "QUIZ_202403070906.txt"}));
 }
 
+TEST_F(QuizReportSave, AnEmptyReportSavesNothing) {
+    const auto saved = saveQuizReport(folder_, stamp_, quizReportText(QuizStatistics(), MorseTable(), stamp_));
+    EXPECT_FALSE(saved.error);
+    EXPECT_TRUE(saved.path.empty());
+    EXPECT_FALSE(fs::exists(folder_));
+}
+
 TEST_F(QuizReportSave, NeverWritesThroughALinkOrAFifo) {
     fs::create_directories(folder_);
     const fs::path elsewhere = folder_.parent_path() / "victim.txt";
