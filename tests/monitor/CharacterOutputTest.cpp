@@ -8,7 +8,7 @@
 #include "monitor/MonitorText.h"
 #include "morse/LocalCharacters.h"
 #include "morse/MorseTables.h"
-#include "training/CharacterPool.h"
+#include "morse/CharacterPool.h"
 
 namespace velumi {
 namespace {

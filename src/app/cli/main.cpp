@@ -7,6 +7,7 @@
 
 #include "app/cli/DecodeKeyingCommand.h"
 #include "app/cli/KeyCommand.h"
+#include "app/cli/GroupsCommand.h"
 #include "app/cli/RenderCommand.h"
 #include "app/cli/SoundOptions.h"
 #ifdef VELUMI_CLI_PLAY
@@ -20,12 +21,27 @@ const char* kGeneralUsage =
     "Commands:\n"
     "  render   write the Morse code of a text to a WAV file\n"
     "  key      key a transmitter through a serial or parallel port\n"
+    "  groups   print a series of random groups, as the Random mode makes them\n"
 #ifdef VELUMI_CLI_PLAY
     "  play     play the Morse code of a text on the sound card\n"
 #endif
     "  decode-keying  decode straight-key timings as the monitoring panel does\n"
     "\n"
     "velumi-cli COMMAND --help describes a command's options.\n";
+
+int runGroupsCommand(const std::vector<std::string>& args) {
+    velumi::cli::GroupsOptions options;
+    std::string error;
+    if (!velumi::cli::parseGroupsOptions(args, options, error)) {
+        std::cerr << "velumi-cli groups: " << error << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << velumi::cli::groupsUsage();
+        return 0;
+    }
+    return velumi::cli::runGroups(options, std::cout, std::cerr);
+}
 
 }  // namespace
 
@@ -47,6 +63,7 @@ int main(int argc, char** argv) {
     }
     if (command == "decode-keying") return runDecodeKeying(args, std::cin, std::cout, std::cerr);
     if (command == "key") return runKey(args, std::cout, std::cerr);
+    if (command == "groups") return runGroupsCommand(args);
     Command which;
     if (command == "render") {
         which = Command::Render;
