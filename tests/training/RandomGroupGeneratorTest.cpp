@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "morse/Cp1252.h"
+#include "training/random/PoolMenu.h"
 
 namespace velumi {
 namespace {
@@ -341,6 +343,22 @@ TEST(RandomGroupGenerator, DrawsAreUniformOverEachPool) {
         ASSERT_TRUE(critical.count(freedom)) << freedom;
         EXPECT_LT(chiSquare, critical.at(freedom));
     }
+}
+
+TEST(RandomGroupGenerator, PoolMenuNamesAndSettingsValues) {
+    std::set<int> values;
+    std::set<std::string_view> keys;
+    for (const auto& item : kPoolMenuItems) {
+        EXPECT_EQ(poolMenuItemForSetting(item.settingsValue), &item);
+        EXPECT_EQ(poolMenuItem(item.selection), &item);
+        values.insert(item.settingsValue);
+        keys.insert(item.key);
+    }
+    EXPECT_EQ(values.size(), kPoolMenuItems.size());
+    EXPECT_EQ(keys.size(), kPoolMenuItems.size());
+    EXPECT_EQ(poolMenuItemForSetting(kVocabularyMenuItem.settingsValue), nullptr);
+    EXPECT_EQ(shownPoolName(poolMenuItem(PoolSelection::LettersFigures)->caption), " Letters + Figures");
+    EXPECT_EQ(shownPoolName(kVocabularyMenuItem.caption), " Vocabulary");
 }
 
 TEST(RandomGroupGenerator, StatusLineCountsWhatIsLeft) {

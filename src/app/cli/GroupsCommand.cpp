@@ -32,6 +32,12 @@ constexpr PoolName kPools[] = {
 // The chosen-characters box takes at most 70 characters and no spaces.
 constexpr std::size_t kMaxChosenText = 70;
 
+std::string chosenText(const GroupsOptions& o) {
+    std::string text = utf8ToCp1252(o.chosenCharacters);
+    std::erase(text, ' ');
+    return text;
+}
+
 }  // namespace
 
 bool parseGroupsOptions(const std::vector<std::string>& args, GroupsOptions& o, std::string& error) {
@@ -71,8 +77,11 @@ bool parseGroupsOptions(const std::vector<std::string>& args, GroupsOptions& o, 
             if (!value()) return false;
             poolSet = true;
             bool known = false;
-            for (const auto& p : kPools)
-                if (v == p.name) o.pool = p.selection, known = true;
+            for (const auto& p : kPools) {
+                if (v != p.name) continue;
+                o.pool = p.selection;
+                known = true;
+            }
             if (!known && v.rfind("chars=", 0) == 0) {
                 o.pool = PoolSelection::Chosen;
                 o.chosenCharacters = v.substr(6);
@@ -155,8 +164,7 @@ bool parseGroupsOptions(const std::vector<std::string>& args, GroupsOptions& o, 
     }
     series.content = callsigns ? GroupContent::Callsigns : nonMixed ? GroupContent::NonMixed : GroupContent::Mixed;
     if (o.pool == PoolSelection::Chosen) {
-        std::string text = utf8ToCp1252(o.chosenCharacters);
-        std::erase(text, ' ');
+        const std::string text = chosenText(o);
         CharacterPool pool;
         if (text.size() > kMaxChosenText) {
             error = "--pool chars= takes at most 70 characters";
@@ -197,9 +205,7 @@ std::string groupsUsage() {
 int runGroups(const GroupsOptions& o, std::ostream& out, std::ostream& err) {
     CharacterPool pool;
     if (o.pool == PoolSelection::Chosen) {
-        std::string text = utf8ToCp1252(o.chosenCharacters);
-        std::erase(text, ' ');
-        pool.setChosenCharacters(text);
+        pool.setChosenCharacters(chosenText(o));
     } else {
         pool.select(o.pool);
     }

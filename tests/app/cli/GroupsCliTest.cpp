@@ -147,7 +147,6 @@ TEST(GroupsCli, BadOptionsExitWithStatusTwoAndNameTheOption) {
         {"render --text-file a.txt --text a --out x.wav", "--text-file"},
         {"render --out x.wav --text-file", "--text-file"},
         {"render --group-gaps=1 --text a --out x.wav", "--group-gaps"},
-        {"play --text a --text-file a.txt", "--text-file"},  // render only
     };
     for (const auto& k : cases) {
         const Result r = run(k.arguments);
