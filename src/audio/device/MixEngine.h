@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "audio/device/SoundBuffer.h"
-#include "audio/device/SpscRing.h"
+#include "common/SpscRing.h"
 
 namespace velumi {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "audio/device/MixEngine.h"
-#include "audio/device/SpscRing.h"
+#include "common/SpscRing.h"
 
 namespace velumi {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/device/SpscRing.h"
+#include "common/SpscRing.h"
 
 #include <gtest/gtest.h>
 
