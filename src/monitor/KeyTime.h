@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 
 namespace velumi {
 

@@ -1,6 +1,6 @@
 #include "monitor/KeyingThresholds.h"
 
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 
 namespace velumi {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "morse/Cp1252.h"
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 
 namespace velumi {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "morse/Cp1252.h"
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 #include "morse/Timing.h"
 #include "training/quiz/QuizAnswerDelay.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "training/CharacterPool.h"
+#include "morse/CharacterPool.h"
 
 namespace velumi {
 
