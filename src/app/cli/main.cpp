@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/DecodeCommand.h"
 #include "app/cli/DecodeKeyingCommand.h"
 #include "app/cli/RenderCommand.h"
 #include "app/cli/SoundOptions.h"
@@ -21,6 +22,7 @@ const char* kGeneralUsage =
 #ifdef VELUMI_CLI_PLAY
     "  play     play the Morse code of a text on the sound card\n"
 #endif
+    "  decode   decode the Morse tones of a WAV file\n"
     "  decode-keying  decode straight-key timings as the monitoring panel does\n"
     "\n"
     "velumi-cli COMMAND --help describes a command's options.\n";
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
         std::cout << kGeneralUsage;
         return 0;
     }
+    if (command == "decode") return runDecode(args, std::cin, std::cout, std::cerr);
     if (command == "decode-keying") return runDecodeKeying(args, std::cin, std::cout, std::cerr);
     Command which;
     if (command == "render") {
