@@ -38,7 +38,8 @@ constexpr double kSignalRiseS = 0.005;        // while the tone is on
 constexpr double kSignalFallS = 0.100;        // while on: follows fading
 constexpr double kSignalRiseOffS = 0.010;     // while off: slower, so noise peaks lift it less
 constexpr double kSignalForgetS = 1.0;        // while off: drifts to the noise
-constexpr double kNoiseS = 0.300;             // rises slowly: a new tone must not count as noise
+constexpr double kNoiseS = 0.050;             // while no tone stands out
+constexpr double kNoiseRiseS = 0.300;         // between elements: a new tone must not count as noise
 constexpr double kNoiseFallS = 0.010;
 constexpr double kOnFraction = 0.55;
 constexpr double kOffFraction = 0.45;
@@ -47,7 +48,7 @@ constexpr double kOffFraction = 0.45;
 constexpr double kMinSignalToNoise = 2.5;
 constexpr double kMinSignal = 1.0 / 256.0;
 // A spectral peak this far above the median is a tone.
-constexpr double kPeakOverMedian = 8.0;
+constexpr double kPeakOverMedian = 15.0;
 constexpr double kSpectrumKeep = 0.7;  // per analysis window
 
 }  // namespace
@@ -69,6 +70,7 @@ void AutoToneDetector::reset() {
     pushed_ = 0;
     std::fill(spectrum_.begin(), spectrum_.end(), 0.0);
     toneHz_ = 0;
+    tonePresent_ = false;
     phasor_ = {1.0, 0.0};
     phasorStep_ = {1.0, 0.0};
     mixed_.fill({0.0, 0.0});
@@ -111,7 +113,8 @@ void AutoToneDetector::analyse() {
     const auto middle = first + (last - first) / 2;
     std::nth_element(first, middle, last);
     const double median = *middle;
-    if (spectrum_[peak] <= kPeakOverMedian * median || spectrum_[peak] <= 0.0) return;
+    tonePresent_ = spectrum_[peak] > kPeakOverMedian * median && spectrum_[peak] > 0.0;
+    if (!tonePresent_) return;
 
     // The peak between bins: a parabola through the log powers around it.
     const double a = std::log(spectrum_[peak - 1] + 1e-30);
@@ -148,10 +151,17 @@ AutoToneDetector::Step AutoToneDetector::push(float x) {
         for (int k = 1; k <= matchedLength_; ++k) mixedSum_ += mixed_[(mixedPos_ - k + kMaxMatched) % kMaxMatched];
         sinceResum_ = 0;
     }
-    const double magnitude = toneHz_ > 0.0 ? std::abs(mixedSum_) / matchedLength_ : 0.0;
+    const double magnitude = std::abs(mixedSum_) / matchedLength_;
 
     const double perSecond = 1.0 / sampleRate_;
-    if (toneOn_) {
+    if (!tonePresent_) {
+        // No tone stands out of the noise in the window these samples came
+        // from: nothing is keyed, and the magnitude is noise (white noise
+        // looks the same at any frequency), so the noise level learns from it
+        // before the first tone comes.
+        noise_ += (magnitude - noise_) * perSecond / kNoiseS;
+        signal_ += (noise_ - signal_) * perSecond / kSignalForgetS;
+    } else if (toneOn_) {
         signal_ += (magnitude - signal_) * perSecond / (magnitude > signal_ ? kSignalRiseS : kSignalFallS);
     } else {
         if (magnitude > signal_)
@@ -160,10 +170,10 @@ AutoToneDetector::Step AutoToneDetector::push(float x) {
             signal_ += (noise_ - signal_) * perSecond / kSignalForgetS;
         // Falling faster than rising keeps the tail of a tone that has just
         // ended from lifting the noise level much.
-        noise_ += (magnitude - noise_) * perSecond / (magnitude < noise_ ? kNoiseFallS : kNoiseS);
+        noise_ += (magnitude - noise_) * perSecond / (magnitude < noise_ ? kNoiseFallS : kNoiseRiseS);
     }
 
-    const bool usable = signal_ > kMinSignal && signal_ > kMinSignalToNoise * noise_;
+    const bool usable = tonePresent_ && signal_ > kMinSignal && signal_ > kMinSignalToNoise * noise_;
     const double span = signal_ - noise_;
     const bool above = usable && magnitude > noise_ + (toneOn_ ? kOffFraction : kOnFraction) * span;
     const int hold = std::max(16, matchedLength_ / 2);

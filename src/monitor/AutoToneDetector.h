@@ -9,7 +9,8 @@
 //    line is added to a decaying power spectrum; its peak between 150 and
 //    2500 Hz, when it stands well above the median, is the tone frequency.
 //    Detection runs on the delayed samples, so the frequency is known before
-//    the first tone reaches the detector (latency ~93 ms).
+//    the first tone reaches the detector (latency ~93 ms). While no peak
+//    stands out (silence, noise alone, a long pause) nothing is keyed.
 // 2. The delayed sample is mixed to 0 Hz with the tone frequency and
 //    averaged over M samples (I and Q): the matched filter of a tone burst
 //    M samples long, about 11025/M Hz wide. M follows half the learned dot,
@@ -75,6 +76,9 @@ private:
     std::vector<double> spectrum_;  // decaying power per bin
     std::vector<double> sortScratch_;
     double toneHz_ = 0;
+    // The window being detected holds a tone (its peak stands out); while
+    // not, nothing is keyed: noise alone never keys.
+    bool tonePresent_ = false;
     // Mixer: a unit phasor turned by the tone frequency each sample.
     std::complex<double> phasor_{1.0, 0.0};
     std::complex<double> phasorStep_{1.0, 0.0};

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <istream>
+#include <ostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "monitor/AudioDecoder.h"
 #include "monitor/CaptureFormat.h"
@@ -135,6 +138,36 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     return true;
 }
 
+// The whole file, or false with the system's reason (a directory, no
+// permission, an I/O error).
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        error = std::strerror(EISDIR);
+        return false;
+    }
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return true;
+}
+
 }  // namespace
 
 int runDecode(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& out,
@@ -152,22 +185,16 @@ int runDecode(const std::vector<std::string>& args, std::istream& standardInput,
 
     std::vector<std::uint8_t> bytes;
     if (o.file == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(standardInput), std::istreambuf_iterator<char>());
+        char buffer[65536];
+        while (standardInput.read(buffer, sizeof buffer) || standardInput.gcount() > 0)
+            bytes.insert(bytes.end(), buffer, buffer + standardInput.gcount());
         if (standardInput.bad()) {
             err << "velumi-cli decode: cannot read standard input\n";
             return 1;
         }
-    } else {
-        std::ifstream file(o.file, std::ios::binary);
-        if (!file) {
-            err << "velumi-cli decode: cannot read " << o.file << ": " << std::strerror(errno) << "\n";
-            return 1;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (file.bad()) {
-            err << "velumi-cli decode: cannot read " << o.file << "\n";
-            return 1;
-        }
+    } else if (!readWholeFile(o.file, bytes, error)) {
+        err << "velumi-cli decode: cannot read " << o.file << ": " << error << "\n";
+        return 1;
     }
 
     std::vector<std::uint8_t> frames;
