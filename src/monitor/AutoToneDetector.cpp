@@ -139,7 +139,10 @@ AutoToneDetector::Step AutoToneDetector::push(float x) {
 
     // Mix to 0 Hz and average over the matched length.
     const std::complex<double> mixed = phasor_ * static_cast<double>(delayed);
-    phasor_ *= phasorStep_;
+    // Written out: std::complex's operator* guards against infinities with a
+    // library call on every sample.
+    phasor_ = {phasor_.real() * phasorStep_.real() - phasor_.imag() * phasorStep_.imag(),
+               phasor_.real() * phasorStep_.imag() + phasor_.imag() * phasorStep_.real()};
     const int oldest = (mixedPos_ - matchedLength_ + kMaxMatched) % kMaxMatched;
     mixedSum_ += mixed - mixed_[oldest];
     mixed_[mixedPos_] = mixed;
@@ -151,7 +154,7 @@ AutoToneDetector::Step AutoToneDetector::push(float x) {
         for (int k = 1; k <= matchedLength_; ++k) mixedSum_ += mixed_[(mixedPos_ - k + kMaxMatched) % kMaxMatched];
         sinceResum_ = 0;
     }
-    const double magnitude = std::abs(mixedSum_) / matchedLength_;
+    const double magnitude = std::sqrt(std::norm(mixedSum_)) / matchedLength_;
 
     const double perSecond = 1.0 / sampleRate_;
     if (!tonePresent_) {

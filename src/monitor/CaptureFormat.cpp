@@ -132,11 +132,12 @@ PcmAudio resamplePcm(const PcmAudio& audio, int toRate) {
     constexpr double kZeroCrossings = 12.0;
     const int half = static_cast<int>(std::ceil(kZeroCrossings / (2.0 * cutoff)));
     const int taps = 2 * half;
-    std::vector<float> kernel(static_cast<std::size_t>(phases * taps));
+    const int paddedTaps = (taps + 3) / 4 * 4;  // zero coefficients at the end
+    std::vector<float> kernel(static_cast<std::size_t>(phases * paddedTaps), 0.0f);
     for (std::int64_t p = 0; p < phases; ++p) {
         const double frac = static_cast<double>(p) / static_cast<double>(phases);
         double sum = 0;
-        float* row = &kernel[static_cast<std::size_t>(p * taps)];
+        float* row = &kernel[static_cast<std::size_t>(p * paddedTaps)];
         for (int j = 0; j < taps; ++j) {
             // Distance from the output instant to input sample (base - half + 1 + j).
             const double x = frac + half - 1 - j;
@@ -160,19 +161,27 @@ PcmAudio resamplePcm(const PcmAudio& audio, int toRate) {
     out.channels = channels;
     out.samples.assign(outFrames * channels, 0.0f);
     // Channels apart, so the inner loop runs over contiguous samples.
-    std::vector<float> line(inFrames + static_cast<std::size_t>(taps) * 2, 0.0f);
+    std::vector<float> line(inFrames + static_cast<std::size_t>(paddedTaps) * 2, 0.0f);
     for (int c = 0; c < channels; ++c) {
         for (std::size_t i = 0; i < inFrames; ++i) line[i + taps] = audio.samples[i * channels + c];
         for (std::size_t k = 0; k < outFrames; ++k) {
             const std::int64_t position = static_cast<std::int64_t>(k) * fromRate;
             const std::int64_t base = position / toRate;
             const std::int64_t phase = (position % toRate) * phases / toRate;
-            const float* row = &kernel[static_cast<std::size_t>(phase * taps)];
+            const float* row = &kernel[static_cast<std::size_t>(phase * paddedTaps)];
             // line[i + taps] is input sample i; the first tap is base - half + 1.
             const float* x = &line[static_cast<std::size_t>(base - half + 1 + taps)];
-            float acc = 0.0f;
-            for (int j = 0; j < taps; ++j) acc += row[j] * x[j];
-            out.samples[k * channels + c] = acc;
+            // Four partial sums (taps is even and the rows are padded to a
+            // multiple of four) let the compiler keep several multiplies in
+            // flight; the order of float additions is otherwise fixed.
+            float acc0 = 0.0f, acc1 = 0.0f, acc2 = 0.0f, acc3 = 0.0f;
+            for (int j = 0; j < paddedTaps; j += 4) {
+                acc0 += row[j] * x[j];
+                acc1 += row[j + 1] * x[j + 1];
+                acc2 += row[j + 2] * x[j + 2];
+                acc3 += row[j + 3] * x[j + 3];
+            }
+            out.samples[k * channels + c] = (acc0 + acc1) + (acc2 + acc3);
         }
     }
     return out;
