@@ -1,5 +1,7 @@
 #include "monitor/MonitorText.h"
 
+#include <algorithm>
+
 #include "morse/Cp1252.h"
 
 namespace velumi {
@@ -13,6 +15,11 @@ void appendToEchoLine(std::string& line, std::string_view signs) {
     // The echo line only ever holds ASCII signs and spaces, so a byte is a
     // character.
     if (line.size() > kEchoLineKeep) line.erase(0, 1);
+    line += signs;
+}
+
+void replaceEchoLineTail(std::string& line, std::size_t count, std::string_view signs) {
+    line.erase(line.size() - std::min(count, line.size()));
     line += signs;
 }
 

@@ -23,6 +23,10 @@ public:
     // Adds raw signs (or the " " that closes a character) to the echo line,
     // keeping it short as appendToEchoLine does.
     virtual void appendEcho(const std::string& signs) = 0;
+    // The audio decoder re-reads a character's signs as dashes: the last
+    // `count` characters of the echo line become `signs` (see
+    // replaceEchoLineTail).
+    virtual void replaceEchoTail(std::size_t /*count*/, const std::string& /*signs*/) {}
     virtual void showDebugLine(const std::string& /*line*/) {}
 
     // The system warning beep, before the error code erases.
@@ -37,6 +41,9 @@ public:
 // then `signs` is appended.
 void appendToEchoLine(std::string& line, std::string_view signs);
 constexpr std::size_t kEchoLineKeep = 100;
+// The last `count` characters of the line (all of it when shorter) replaced
+// by `signs`.
+void replaceEchoLineTail(std::string& line, std::size_t count, std::string_view signs);
 
 // The monitor text after the error code: trailing spaces, CRs and LFs go, then
 // one character before them, or a whole bracketed group ("[KN]") when that
@@ -59,6 +66,9 @@ public:
     std::string text() const override { return text_; }
     void eraseLastDecoded() override { text_ = withoutLastDecoded(text_); }
     void appendEcho(const std::string& signs) override { appendToEchoLine(echo_, signs); }
+    void replaceEchoTail(std::size_t count, const std::string& signs) override {
+        replaceEchoLineTail(echo_, count, signs);
+    }
     void showDebugLine(const std::string& line) override { debug_ = line; }
     void warningBeep() override { ++beeps_; }
     void kidsSuccess() override { ++kidsSuccesses_; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/DecodeCommand.h"
 #include "app/cli/DecodeKeyingCommand.h"
 #include "app/cli/KeyCommand.h"
 #include "app/cli/GroupsCommand.h"
@@ -25,6 +26,7 @@ const char* kGeneralUsage =
 #ifdef VELUMI_CLI_PLAY
     "  play     play the Morse code of a text on the sound card\n"
 #endif
+    "  decode   decode the Morse tones of a WAV file\n"
     "  decode-keying  decode straight-key timings as the monitoring panel does\n"
     "\n"
     "velumi-cli COMMAND --help describes a command's options.\n";
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
         std::cout << kGeneralUsage;
         return 0;
     }
+    if (command == "decode") return runDecode(args, std::cin, std::cout, std::cerr);
     if (command == "decode-keying") return runDecodeKeying(args, std::cin, std::cout, std::cerr);
     if (command == "key") return runKey(args, std::cout, std::cerr);
     if (command == "groups") return runGroupsCommand(args);
