@@ -7,8 +7,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <vector>
 #include <string>
 
+#include "app/cli/SoundOptions.h"
 #include "audio/TextRendering.h"
 #include "audio/WavFile.h"
 
@@ -119,6 +122,68 @@ TEST(RenderCli, UnwritableFileFailsWithStatusOneAndLeavesNothing) {
     const Result limited = run("render --text 'THE QUICK BROWN FOX' --out " + dir.file("big.wav"), "ulimit -f 64; ");
     EXPECT_EQ(limited.status, 1) << limited.output;
     EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+// Pitch, drift limits and seed as parsed from the command line.
+TEST(RenderCli, PitchCarriesTheDriftLimitsAndTheSeedTakesItsWholeRange) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool ok;
+        int fmax, fmin;          // when ok
+        std::string mustMention;  // when not ok
+    };
+    const Case cases[] = {
+        {{"--pitch", "1500"}, true, 1500, 300, ""},
+        {{"--pitch", "100"}, true, 1300, 100, ""},
+        {{"--pitch", "1400", "--drift", "50"}, true, 1400, 300, ""},
+        {{"--pitch", "1400", "--fmax", "1450"}, true, 1450, 300, ""},
+        {{"--pitch", "200", "--fmin", "150"}, true, 1300, 150, ""},
+        {{"--pitch", "800"}, true, 1300, 300, ""},
+        {{"--pitch", "1400", "--fmax", "1300"}, false, 0, 0, "--fmax"},
+        {{"--pitch", "200", "--fmin", "300"}, false, 0, 0, "--fmin"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--text", "a", "--out", "x.wav"};
+        args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.at(1));
+        cli::SoundOptions o;
+        std::string error;
+        ASSERT_EQ(cli::parseSoundOptions(cli::Command::Render, args, o, error), c.ok) << error;
+        if (c.ok) {
+            EXPECT_EQ(o.fmax, c.fmax);
+            EXPECT_EQ(o.fmin, c.fmin);
+        } else {
+            EXPECT_NE(error.find(c.mustMention), std::string::npos) << error;
+        }
+    }
+
+    struct SeedCase {
+        const char* text;
+        std::optional<std::uint64_t> seed;  // none: refused
+    };
+    const SeedCase seeds[] = {
+        {"0", 0u},
+        {"9223372036854775808", 9223372036854775808u},
+        {"18446744073709551615", 18446744073709551615u},
+        {"18446744073709551616", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const SeedCase& c : seeds) {
+        SCOPED_TRACE(c.text);
+        cli::SoundOptions o;
+        std::string error;
+        const bool ok =
+            cli::parseSoundOptions(cli::Command::Render, {"--text", "a", "--out", "x.wav", "--seed", c.text}, o, error);
+        EXPECT_EQ(ok, c.seed.has_value());
+        if (c.seed) EXPECT_EQ(o.seed, c.seed);
+        else EXPECT_NE(error.find("from 0 to 18446744073709551615"), std::string::npos) << error;
+    }
+
+    TempDir dir;
+    const Result high = run("render --text 'VVV' --pitch 1500 --drift 50 --out " + dir.file("high.wav"));
+    EXPECT_EQ(high.status, 0) << high.output;
 }
 
 TEST(RenderCli, HelpDescribesTheOptions) {
