@@ -234,6 +234,24 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
              EXPECT_EQ(f.state.timing.wordSpacing, 1);
              EXPECT_EQ(f.state.timing.leadingSpaces, 0);
          }},
+        {"a later out-of-range line leaves the earlier one",
+         fileWith({"SPACE=5", "SPACE=31", "SPACEW=5", "SPACEW=0", "SPACEL=3", "SPACEL=11", "SPEED=25", "SPEED=71"}),
+         [](const TForm1& f) {
+             EXPECT_EQ(f.state.timing.charSpacing, 5);
+             EXPECT_EQ(f.state.timing.wordSpacing, 5);
+             EXPECT_EQ(f.state.timing.leadingSpaces, 3);
+             EXPECT_EQ(f.state.timing.wpm, 25);
+         }},
+        {"a word spacing after the fine one resets it", fileWith({"SPACEWF=6", "SPACEW=3"}),
+         [](const TForm1& f) {
+             EXPECT_EQ(f.state.timing.wordSpacing, 3);
+             EXPECT_EQ(f.state.timing.fineWordSpacing, 0);
+         }},
+        {"a fine spacing after the word one stays", fileWith({"SPACEW=3", "SPACEWF=6"}),
+         [](const TForm1& f) {
+             EXPECT_EQ(f.state.timing.wordSpacing, 3);
+             EXPECT_EQ(f.state.timing.fineWordSpacing, 6);
+         }},
         {"LASTCHOICE=9 gives Alphabet", fileWith({"LASTCHOICE=9"}),
          [](const TForm1& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
         {"LASTCHOICE=7 never enters Monitoring", fileWith({"LASTCHOICE=7"}),
