@@ -16,6 +16,9 @@ int runRender(const SoundOptions& options, std::ostream& err) {
     TextRenderingWalker walker(table, utf8ToCp1252(options.text));
     const RenderFlags flags = fileModeFlags(options);
 
+    // Ctrl+C, kill or a closed terminal must not leave a temporary file of
+    // hundreds of megabytes behind.
+    WavFileWriter::removeTemporaryOnSignals();
     WavFileWriter writer;
     std::string error;
     if (!writer.open(options.out, WavFormat{}, error)) {

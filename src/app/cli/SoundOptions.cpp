@@ -180,6 +180,11 @@ std::string usage(Command command) {
     std::string s = render ? "Usage: velumi-cli render --text TEXT --out FILE.wav [options]\n\n"
                              "Writes the Morse code of TEXT to a WAV file (22050 Hz, stereo, 16-bit), exactly as\n"
                              "Velumi sounds it when the text box is replayed.\n\n"
+                             "A regular FILE is replaced only once it is complete; a symbolic link keeps\n"
+                             "pointing where it did. FILE \"-\" (or /dev/stdout) streams the WAV to standard\n"
+                             "output; a pipe, FIFO or device is written to, never replaced. A stream\n"
+                             "cannot seek back, so its header gives the largest WAV size (0xFFFFFFFF),\n"
+                             "as WAV streamers do: players read the data up to the end of the stream.\n\n"
                            : "Usage: velumi-cli play --text TEXT [options]\n"
                              "       velumi-cli play --list-devices\n\n"
                              "Plays the Morse code of TEXT on the sound card and exits when it has been played.\n\n";
