@@ -175,8 +175,8 @@ void SettingsBinding::ownWindow() {
         [this](std::string_view value, std::size_t) {
             const auto parts = commaIntegers(value, 2);
             QPoint topLeft = form_.frameGeometry().topLeft();
-            if (parts[0]) topLeft.setY(*parts[0]);
-            if (parts[1]) topLeft.setX(*parts[1]);
+            if (parts[0]) topLeft.setY(windowCoordinate(*parts[0]));
+            if (parts[1]) topLeft.setX(windowCoordinate(*parts[1]));
             if (onSomeScreen(topLeft)) form_.move(topLeft);
         },
         [this] {
@@ -188,8 +188,8 @@ void SettingsBinding::ownWindow() {
         [this](std::string_view value, std::size_t) {
             const auto parts = commaIntegers(value, 2);
             QSize size = form_.frameGeometry().size();
-            if (parts[0] && *parts[0] > 0) size.setHeight(*parts[0]);
-            if (parts[1] && *parts[1] > 0) size.setWidth(*parts[1]);
+            if (parts[0] && *parts[0] > 0) size.setHeight(windowCoordinate(*parts[0]));
+            if (parts[1] && *parts[1] > 0) size.setWidth(windowCoordinate(*parts[1]));
             form_.setOuterSize(size);
         },
         [this] {

@@ -290,6 +290,26 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
     }
 }
 
+// Positions and sizes at the ends of int come back as a window on the screen
+// and are saved back as such, never wrapped round to negative values.
+TEST_F(SettingsBindingTest, ExtremeWindowPositionsAndSizesStayOnTheScreen) {
+    const char* const extremes[] = {"2147483647,2147483647", "-2147483648,-2147483648", "2147483647,-2147483648",
+                                    "2147483600,10"};
+    for (const char* value : extremes) {
+        SCOPED_TRACE(value);
+        putIni(fileWith({std::string("WINPOS=") + value, std::string("WINDIM=") + value}));
+        TForm1& form = startShown();
+        EXPECT_EQ(form.frameGeometry().topLeft(), TForm1::kDesignedPosition);
+        EXPECT_GT(form.width(), 0);
+        EXPECT_LE(form.frameGeometry().width(), TForm1::kMaximumSize.width());
+        const std::string written = quit(form);
+        EXPECT_TRUE(hasLine(written, "WINPOS=2,2")) << written;
+        EXPECT_EQ(written.find("WINDIM=-"), std::string::npos) << written;
+        EXPECT_EQ(written.find(",-"), std::string::npos) << written;
+        program_.reset();
+    }
+}
+
 TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
     const std::string withoutFile = runOn(std::nullopt);
     EXPECT_EQ(runOn(std::string(kHeader)), withoutFile);
