@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
 #include <QScreen>
 
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/MainMenu.h"
@@ -213,12 +214,15 @@ void runFirstIdle(TForm1& form) {
 Program::Program(SoundOutput& output, const QStringList& parameters) : folders_(locateAppFolders()) {
     if (!createAppFolders(folders_))
         std::fprintf(stderr, "velumi: cannot create %s; settings will not be saved\n", folders_.exeFolder.c_str());
-    QDir::setCurrent(QString::fromStdString(folders_.exeFolder.string()));
+    // By its bytes: the folder's name need not be UTF-8. When it could not
+    // be made (reported just above) the program runs where it was started.
+    [[maybe_unused]] const int stays = ::chdir(folders_.exeFolder.c_str());
     QCoreApplication::setApplicationName(QStringLiteral("Velumi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velumi"));
 
-    form_ = std::make_unique<TForm1>(output, parameters, QString::fromStdString(withTrailingSlash(folders_.exeFolder)),
-                                     QString::fromStdString(withTrailingSlash(folders_.dataFolder)));
+    form_ = std::make_unique<TForm1>(output, parameters,
+                                     QString::fromStdU16String(fileNameToUtf16(withTrailingSlash(folders_.exeFolder))),
+                                     QString::fromStdU16String(fileNameToUtf16(withTrailingSlash(folders_.dataFolder))));
     if (terminated()) return;
     form_->windows.createAll(form_.get());
     applyDeferredSettings();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppFolders.h"
 #include "app/SoundControls.h"
 #include "app/TForm1.h"
 #include "morse/Timing.h"
@@ -58,9 +59,10 @@ void ownMenuOption(SettingsStore& store, std::string_view key, QAction* option, 
         });
 }
 
+// The folder's bytes exactly: its name need not be UTF-8.
 std::filesystem::path programFolder(const QString& exeFolder) {
     if (exeFolder.isEmpty()) return {};
-    return std::filesystem::path(QFile::encodeName(exeFolder).toStdString());
+    return std::filesystem::path(fileNameFromUtf16(exeFolder.toStdU16String()));
 }
 
 }  // namespace
