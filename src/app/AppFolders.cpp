@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -55,6 +56,25 @@ std::string withTrailingSlash(const std::filesystem::path& folder) {
     std::string text = folder.string();
     if (text.empty() || text.back() != '/') text += '/';
     return text;
+}
+
+std::string missingDisplayReason(const EnvironmentLookup& environment, const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments)
+        if (argument == "-platform" || argument == "--platform" || argument.starts_with("-platform=") ||
+            argument.starts_with("--platform="))
+            return {};
+    // QT_QPA_PLATFORM may list platforms to try in turn ("wayland;xcb").
+    const std::string platforms = environment("QT_QPA_PLATFORM");
+    bool needsDisplay = true;
+    for (std::size_t at = 0; !platforms.empty() && at <= platforms.size();) {
+        const std::size_t end = std::min(platforms.find(';', at), platforms.size());
+        const std::string_view platform = std::string_view(platforms).substr(at, end - at);
+        if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland")) needsDisplay = false;
+        at = end + 1;
+    }
+    if (!needsDisplay || !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty()) return {};
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (to run without a screen for testing, "
+           "set QT_QPA_PLATFORM=offscreen)";
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velumi {
 
@@ -32,6 +33,13 @@ bool createAppFolders(const AppFolders& folders);
 
 // The folder as the rest of the program uses it: with its trailing '/'.
 std::string withTrailingSlash(const std::filesystem::path& folder);
+
+// Why the window program cannot start, when it has no display to show its
+// window on: no -platform argument, no QT_QPA_PLATFORM naming a platform
+// that needs no display (offscreen, vnc...), and neither DISPLAY nor
+// WAYLAND_DISPLAY set. One line for the user, without the program's name;
+// empty when a display may be there.
+std::string missingDisplayReason(const EnvironmentLookup& environment, const std::vector<std::string>& arguments);
 
 // A file name's bytes as UTF-16 (what QString holds) and back, without loss.
 // Linux file names are bytes, not necessarily UTF-8 (VELUMI_HOME may name a

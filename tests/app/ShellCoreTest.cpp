@@ -73,6 +73,39 @@ TEST(AppFolders, VelumiHomeThenXdgThenHome) {
     }
 }
 
+TEST(AppFolders, AMissingDisplayIsToldBeforeQtStarts) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> arguments;
+        bool missing;
+    };
+    const std::vector<Case> cases{
+        {"nothing set", {}, {}, true},
+        {"X display", {{"DISPLAY", ":0"}}, {}, false},
+        {"Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, false},
+        {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, false},
+        {"xcb needs X", {{"QT_QPA_PLATFORM", "xcb"}}, {}, true},
+        {"a list of display platforms", {{"QT_QPA_PLATFORM", "wayland;xcb"}}, {}, true},
+        {"a list ending in one without", {{"QT_QPA_PLATFORM", "wayland;offscreen"}}, {}, false},
+        {"-platform argument", {}, {"-platform", "offscreen"}, false},
+        {"a mode argument is no platform", {}, {"/F", "S=25"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reason = missingDisplayReason(
+            [&](const char* name) {
+                const auto found = c.environment.find(name);
+                return found == c.environment.end() ? std::string() : found->second;
+            },
+            c.arguments);
+        EXPECT_EQ(!reason.empty(), c.missing) << reason;
+        if (c.missing) {
+            EXPECT_NE(reason.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << reason;
+        }
+    }
+}
+
 // Folder names travel through QString as UTF-16 and must come back as the
 // very bytes the file system has, UTF-8 or not.
 TEST(AppFolders, FileNamesSurviveTheTripThroughUtf16) {

@@ -188,8 +188,11 @@ TEST(RenderCli, PitchCarriesTheDriftLimitsAndTheSeedTakesItsWholeRange) {
         const bool ok =
             cli::parseSoundOptions(cli::Command::Render, {"--text", "a", "--out", "x.wav", "--seed", c.text}, o, error);
         EXPECT_EQ(ok, c.seed.has_value());
-        if (c.seed) EXPECT_EQ(o.seed, c.seed);
-        else EXPECT_NE(error.find("from 0 to 18446744073709551615"), std::string::npos) << error;
+        if (c.seed) {
+            EXPECT_EQ(o.seed, c.seed);
+        } else {
+            EXPECT_NE(error.find("from 0 to 18446744073709551615"), std::string::npos) << error;
+        }
     }
 
     TempDir dir;
