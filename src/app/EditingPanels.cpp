@@ -3,105 +3,107 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QLayout>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
-#include "app/Modes.h"
-#include "app/TForm1.h"
-#include "morse/LocalCharacterPanel.h"
-#include "morse/ShortcutPanel.h"
-#include "training/AlphabetListView.h"
-#include "training/ListPlayback.h"
-#include "training/MessagesPanel.h"
-#include "training/TextBoxPanel.h"
+#include "modes/ProgramState.h"
+#include "modes/ui/MainMenu.h"
+#include "morse/ui/LocalCharacterPanel.h"
+#include "morse/ui/ShortcutPanel.h"
+#include "training/lists/ui/AlphabetListView.h"
+#include "training/lists/ui/ListPlayback.h"
+#include "training/textbox/ui/MessagesPanel.h"
+#include "training/textbox/ui/TextBoxPanel.h"
 
 namespace velumi {
 
-EditingPanels::EditingPanels(TForm1& form) : QObject(&form), form_(form) {
+EditingPanels::EditingPanels(Parts parts) : QObject(&parts.window), parts_(std::move(parts)) {
     createPanels();
     connectPanels();
     connectMessageButtons();
     connectMenus();
-    PanelMsg->reloadMessages();  // the message buttons' hints
+    messagesPanel->reloadMessages();  // the message buttons' hints
 }
 
 // The local-character and shortcut panels share the row below the work
 // areas, which gives up room to them only while one is open.
 void EditingPanels::createPanels() {
-    QWidget* workAreas = form_.workArea(Mode::Alphabet)->parentWidget();
+    QWidget* workAreas = &parts_.workAreaParent;
     auto* grid = qobject_cast<QGridLayout*>(workAreas->layout());
-    PanelLocalCharacters = new LocalCharacterPanel(form_.state.locals, form_.state.shortcuts, workAreas);
-    PanelLocalShortcut = new ShortcutPanel(form_.state.shortcuts, form_.state.pool, workAreas);
-    for (QWidget* panel : std::initializer_list<QWidget*>{PanelLocalCharacters, PanelLocalShortcut}) {
+    localCharacterPanel = new LocalCharacterPanel(parts_.state.locals, parts_.state.shortcuts, workAreas);
+    shortcutPanel = new ShortcutPanel(parts_.state.shortcuts, parts_.state.pool, workAreas);
+    for (QWidget* panel : std::initializer_list<QWidget*>{localCharacterPanel, shortcutPanel}) {
         panel->hide();
         if (grid) grid->addWidget(panel, 1, 0);
     }
     if (grid) grid->setRowStretch(0, 1);
 
-    PanelMsg = new MessagesPanel(form_.state.messages, &form_);
-    form_.addDockWidget(Qt::RightDockWidgetArea, PanelMsg);
-    PanelMsg->hide();
+    messagesPanel = new MessagesPanel(parts_.state.messages, &parts_.window);
+    parts_.window.addDockWidget(Qt::RightDockWidgetArea, messagesPanel);
+    messagesPanel->hide();
 }
 
 void EditingPanels::connectPanels() {
-    connect(PanelLocalCharacters, &LocalCharacterPanel::tablesChanged, this,
-            [this] { form_.ListAlphabet->refreshLocalRows(form_.state.locals); });
-    connect(PanelLocalShortcut, &ShortcutPanel::shortcutsChanged, this,
-            [this] { form_.ListAlphabet->refreshShortcutRows(form_.state.shortcuts); });
-    connect(PanelLocalCharacters, &LocalCharacterPanel::closed, this, &EditingPanels::panelClosed);
-    connect(PanelLocalShortcut, &ShortcutPanel::closed, this, &EditingPanels::panelClosed);
-    connect(PanelMsg, &MessagesPanel::closed, this, &EditingPanels::panelClosed);
-    connect(PanelMsg, &MessagesPanel::closed, this, &EditingPanels::giveBackMessagesRoom);
+    connect(localCharacterPanel, &LocalCharacterPanel::tablesChanged, this,
+            [this] { parts_.alphabet.refreshLocalRows(parts_.state.locals); });
+    connect(shortcutPanel, &ShortcutPanel::shortcutsChanged, this,
+            [this] { parts_.alphabet.refreshShortcutRows(parts_.state.shortcuts); });
+    connect(localCharacterPanel, &LocalCharacterPanel::closed, this, &EditingPanels::panelClosed);
+    connect(shortcutPanel, &ShortcutPanel::closed, this, &EditingPanels::panelClosed);
+    connect(messagesPanel, &MessagesPanel::closed, this, &EditingPanels::panelClosed);
+    connect(messagesPanel, &MessagesPanel::closed, this, &EditingPanels::giveBackMessagesRoom);
 
-    connect(form_.ListAlphabet, &AlphabetListView::editLocalCharacterRequested, this,
+    connect(&parts_.alphabet, &AlphabetListView::editLocalCharacterRequested, this,
             [this](const QString& character) { openLocalCharacters(character); });
-    connect(form_.ListAlphabet, &AlphabetListView::editShortcutRequested, this,
+    connect(&parts_.alphabet, &AlphabetListView::editShortcutRequested, this,
             [this](const QString& key) { openShortcuts(key); });
 
-    connect(PanelMsg, &MessagesPanel::messageChanged, this, [this](int i, const QString& text) {
-        form_.textBox->ButtonMsg.at(static_cast<std::size_t>(i - 1))->setToolTip(text);
+    connect(messagesPanel, &MessagesPanel::messageChanged, this, [this](int i, const QString& text) {
+        parts_.textBox.messageButtons.at(static_cast<std::size_t>(i - 1))->setToolTip(text);
     });
-    connect(PanelMsg, &MessagesPanel::playMessageRequested, this, [this](int i) {
-        form_.listPlayback->playMessage(form_.state.messages.at(static_cast<std::size_t>(i - 1)));
+    connect(messagesPanel, &MessagesPanel::playMessageRequested, this, [this](int i) {
+        parts_.lists.playMessage(parts_.state.messages.at(static_cast<std::size_t>(i - 1)));
     });
 }
 
 // A right click on a message button opens the panel to edit the messages.
 void EditingPanels::connectMessageButtons() {
-    for (QPushButton* button : form_.textBox->ButtonMsg) {
+    for (QPushButton* button : parts_.textBox.messageButtons) {
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QWidget::customContextMenuRequested, this, [this] { openMessages(); });
     }
 }
 
 void EditingPanels::connectMenus() {
-    connect(form_.command(QStringLiteral("MenuLocalCharacters")), &QAction::triggered, this,
+    connect(&parts_.menus.command(Command::LocalCharacters), &QAction::triggered, this,
             [this] { openLocalCharacters(); });
-    connect(form_.command(QStringLiteral("MenuLocalShortcuts")), &QAction::triggered, this,
+    connect(&parts_.menus.command(Command::LocalShortcuts), &QAction::triggered, this,
             [this] { openShortcuts(); });
-    connect(form_.command(QStringLiteral("MenuLocalMessages")), &QAction::triggered, this,
+    connect(&parts_.menus.command(Command::LocalMessages), &QAction::triggered, this,
             [this] { openMessages(); });
 }
 
 void EditingPanels::openLocalCharacters(const QString& character) {
-    prepareOpening(PanelLocalCharacters);
-    PanelLocalCharacters->open(character);
+    prepareOpening(localCharacterPanel);
+    localCharacterPanel->open(character);
     setQuizPlayEnabled(false);
 }
 
 void EditingPanels::openShortcuts(const QString& key) {
-    prepareOpening(PanelLocalShortcut);
-    PanelLocalShortcut->open(key);
+    prepareOpening(shortcutPanel);
+    shortcutPanel->open(key);
     setQuizPlayEnabled(false);
 }
 
 void EditingPanels::openMessages() {
-    prepareOpening(PanelMsg);
-    if (PanelMsg->isHidden()) widthWithoutMessages_ = form_.width();
-    PanelMsg->open();
+    prepareOpening(messagesPanel);
+    if (messagesPanel->isHidden()) widthWithoutMessages_ = parts_.window.width();
+    messagesPanel->open();
 }
 
 // Docked, the panel widens the window when the list beside it needs the
@@ -110,13 +112,13 @@ void EditingPanels::openMessages() {
 // widened meanwhile keeps what he added. The panel reports its closing
 // before it is hidden; it goes now, so its room is free.
 void EditingPanels::giveBackMessagesRoom() {
-    if (PanelMsg->isFloating() || form_.isMaximized() || form_.isFullScreen()) return;
-    const int separator = form_.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &form_);
-    const int giveBack = std::min(form_.width() - widthWithoutMessages_, PanelMsg->width() + separator);
+    if (messagesPanel->isFloating() || parts_.window.isMaximized() || parts_.window.isFullScreen()) return;
+    const int separator = parts_.window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &parts_.window);
+    const int giveBack = std::min(parts_.window.width() - widthWithoutMessages_, messagesPanel->width() + separator);
     if (giveBack <= 0) return;
-    PanelMsg->hide();
+    messagesPanel->hide();
     settleLayout();
-    form_.resize(form_.width() - giveBack, form_.height());
+    parts_.window.resize(parts_.window.width() - giveBack, parts_.window.height());
 }
 
 // The other panels close first: Stop would close one of them instead of
@@ -132,28 +134,30 @@ void EditingPanels::prepareOpening(const QObject* opening) {
 // the closed panel's width and widen the window more than needed, so the levels
 // between the panels and the window are told at once.
 void EditingPanels::settleLayout() {
-    for (QWidget* level = PanelLocalCharacters->parentWidget(); level && level != &form_; level = level->parentWidget())
+    for (QWidget* level = localCharacterPanel->parentWidget(); level && level != &parts_.window; level = level->parentWidget())
         level->updateGeometry();
-    if (QLayout* layout = form_.layout()) layout->activate();
+    if (QLayout* layout = parts_.window.layout()) layout->activate();
 }
 
 void EditingPanels::closeOthers(const QObject* opening) {
-    if (opening != PanelLocalCharacters && !PanelLocalCharacters->isHidden()) PanelLocalCharacters->exit();
-    if (opening != PanelLocalShortcut && !PanelLocalShortcut->isHidden()) PanelLocalShortcut->exit();
-    if (opening != PanelMsg && !PanelMsg->isHidden()) PanelMsg->close();
+    if (opening != localCharacterPanel && !localCharacterPanel->isHidden()) localCharacterPanel->exit();
+    if (opening != shortcutPanel && !shortcutPanel->isHidden()) shortcutPanel->exit();
+    if (opening != messagesPanel && !messagesPanel->isHidden()) messagesPanel->close();
 }
 
 void EditingPanels::stopQuiz() {
-    if (form_.state.play.playquiz) form_.ButtonStopClick();
+    if (parts_.state.play.quizPlaying) parts_.stop();
 }
 
+void EditingPanels::reloadMessages() { messagesPanel->reloadMessages(); }
+
 bool EditingPanels::closeOpenEditingPanel() {
-    if (!PanelLocalCharacters->isHidden()) {
-        PanelLocalCharacters->exit();
+    if (!localCharacterPanel->isHidden()) {
+        localCharacterPanel->exit();
         return true;
     }
-    if (!PanelLocalShortcut->isHidden()) {
-        PanelLocalShortcut->exit();
+    if (!shortcutPanel->isHidden()) {
+        shortcutPanel->exit();
         return true;
     }
     return false;
@@ -171,8 +175,8 @@ void EditingPanels::panelClosed() {
 // A replayed text keeps the text box; a playing file keeps its text view
 // (once the file player exists); a random series keeps its own focus.
 void EditingPanels::returnFocus() {
-    const PlayFlags& play = form_.state.play;
-    if (play.replaytext || (!play.randomRunning && !play.filePlaying)) form_.textBox->Editcaractere->setFocus();
+    const PlayFlags& play = parts_.state.play;
+    if (play.textReplaying || (!play.randomRunning && !play.filePlaying)) parts_.textBox.textEdit->setFocus();
 }
 
 }  // namespace velumi

@@ -8,21 +8,39 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QMainWindow;
+
 namespace velumi {
 
+class AlphabetListView;
+class ListPlayback;
 class LocalCharacterPanel;
+class MainMenu;
 class MessagesPanel;
 class ShortcutPanel;
-class TForm1;
+class TextBoxPanel;
+struct ProgramState;
 
 class EditingPanels final : public QObject {
     Q_OBJECT
 public:
-    explicit EditingPanels(TForm1& form);
+    struct Parts {
+        QMainWindow& window;       // docks the messages panel; gives back its room
+        QWidget& workAreaParent;   // the two other panels share its second row
+        ProgramState& state;
+        MainMenu& menus;
+        AlphabetListView& alphabet;  // its local-character and shortcut rows
+        TextBoxPanel& textBox;       // the message buttons
+        ListPlayback& lists;         // plays a message from the panel
+        std::function<void()> stop;  // the Stop button
+    };
+    explicit EditingPanels(Parts parts);
 
-    LocalCharacterPanel* PanelLocalCharacters = nullptr;
-    ShortcutPanel* PanelLocalShortcut = nullptr;
-    MessagesPanel* PanelMsg = nullptr;
+    LocalCharacterPanel* localCharacterPanel = nullptr;
+    ShortcutPanel* shortcutPanel = nullptr;
+    MessagesPanel* messagesPanel = nullptr;
 
     // `character` (when not empty) goes into the panel's first field.
     void openLocalCharacters(const QString& character = {});
@@ -33,6 +51,8 @@ public:
     // and shortcuts through its Exit; true when one was closed (Stop then
     // does nothing else).
     bool closeOpenEditingPanel();
+    // The message boxes and the hints of the message buttons, from the messages.
+    void reloadMessages();
 
 private:
     void createPanels();
@@ -49,7 +69,7 @@ private:
     void returnFocus();
     void giveBackMessagesRoom();
 
-    TForm1& form_;
+    Parts parts_;
     int widthWithoutMessages_ = 0;
 };
 

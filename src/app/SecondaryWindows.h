@@ -10,46 +10,46 @@
 
 namespace velumi {
 
-class TFormNote;
-class TFormMorseJong;
-class TFormMemoryPairs;
-class TFormhelpChoixRandom;
-class TFormBalise;
-class TFormFilter;
-class TFormGames;
-class TFormNoise;
-class TFormQSB;
-class TFormInstructor;
-class TFormDemo;
-class TFormReport;
-class TFormInfo;
-class TFormPause;
-class TFormSaisie;
-class TFormDrift;
-class TFormDriftBMP;
-class TFormMonitorInfo;
-class TFormZoom;
+class PitchWindow;
+class MahjongWindow;
+class MemoryPairsWindow;
+class ChosenCharactersHelpWindow;
+class BeaconWindow;
+class AudioFilterWindow;
+class GamesWindow;
+class NoiseWindow;
+class FadingWindow;
+class InstructorWindow;
+class DemoWindow;
+class QuizReportWindow;
+class InfoWindow;
+class ExamPauseWindow;
+class EntrySheetWindow;
+class DriftWindow;
+class DriftPictureWindow;
+class MonitorInfoWindow;
+class ZoomWindow;
 
 struct SecondaryWindows {
-    TFormNote* FormNote = nullptr;
-    TFormMorseJong* FormMorseJong = nullptr;
-    TFormMemoryPairs* FormMemoryPairs = nullptr;
-    TFormhelpChoixRandom* FormhelpChoixRandom = nullptr;
-    TFormBalise* FormBalise = nullptr;
-    TFormFilter* FormFilter = nullptr;
-    TFormGames* FormGames = nullptr;
-    TFormNoise* FormNoise = nullptr;
-    TFormQSB* FormQSB = nullptr;
-    TFormInstructor* FormInstructor = nullptr;
-    TFormDemo* FormDemo = nullptr;
-    TFormReport* FormReport = nullptr;
-    TFormInfo* FormInfo = nullptr;
-    TFormPause* FormPause = nullptr;
-    TFormSaisie* FormSaisie = nullptr;
-    TFormDrift* FormDrift = nullptr;
-    TFormDriftBMP* FormDriftBMP = nullptr;
-    TFormMonitorInfo* FormMonitorInfo = nullptr;
-    TFormZoom* FormZoom = nullptr;
+    PitchWindow* pitchWindow = nullptr;
+    MahjongWindow* mahjongWindow = nullptr;
+    MemoryPairsWindow* memoryPairsWindow = nullptr;
+    ChosenCharactersHelpWindow* chosenCharactersHelpWindow = nullptr;
+    BeaconWindow* beaconWindow = nullptr;
+    AudioFilterWindow* audioFilterWindow = nullptr;
+    GamesWindow* gamesWindow = nullptr;
+    NoiseWindow* noiseWindow = nullptr;
+    FadingWindow* fadingWindow = nullptr;
+    InstructorWindow* instructorWindow = nullptr;
+    DemoWindow* demoWindow = nullptr;
+    QuizReportWindow* quizReportWindow = nullptr;
+    InfoWindow* infoWindow = nullptr;
+    ExamPauseWindow* examPauseWindow = nullptr;
+    EntrySheetWindow* entrySheetWindow = nullptr;
+    DriftWindow* driftWindow = nullptr;
+    DriftPictureWindow* driftPictureWindow = nullptr;
+    MonitorInfoWindow* monitorInfoWindow = nullptr;
+    ZoomWindow* zoomWindow = nullptr;
 
     // Code that can run while the windows are being created asks these.
     bool reportExists = false;

@@ -22,16 +22,19 @@ public:
 
     explicit SoundControls(QWidget* parent = nullptr);
 
-    QLineEdit* EditVitesse = nullptr;
-    UpDown* UpDownVitesse = nullptr;
-    QLineEdit* EditAmplitude = nullptr;
-    UpDown* UpDownAmplitude = nullptr;
-    QToolButton* SpeedButtonHelpSpeed = nullptr;
-    QToolButton* SpeedButtonHelpLevel = nullptr;
-    QToolButton* SpeedButtonVolume = nullptr;
+    QLineEdit* speedEdit = nullptr;
+    UpDown* speedUpDown = nullptr;
+    QLineEdit* levelEdit = nullptr;
+    UpDown* levelUpDown = nullptr;
+    QToolButton* speedHelpButton = nullptr;
+    QToolButton* levelHelpButton = nullptr;
+    QToolButton* mixerButton = nullptr;
 
     int speed() const;
     int level() const;
+    // Through the up-downs, as a user would: their change signals follow.
+    void setSpeed(int wpm);
+    void setLevel(int levelDb);
     // The speed hint follows the real speed (empty when it equals the speed).
     void setSpeedHint(const QString& hint);
 

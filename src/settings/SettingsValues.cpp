@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "morse/Cp1252.h"
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 
 namespace velumi {
 namespace {

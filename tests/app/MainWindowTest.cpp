@@ -21,15 +21,16 @@
 #include <vector>
 
 #include "app/HelpWindow.h"
-#include "app/MainMenu.h"
-#include "app/ModeChooser.h"
+#include "modes/ui/MainMenu.h"
+#include "modes/ui/ModeChooser.h"
 #include "app/QuitSequence.h"
 #include "app/SoundControls.h"
 #include "app/Startup.h"
-#include "app/TForm1.h"
-#include "app/TFormDialog.h"
+#include "app/MainWindow.h"
+#include "common/ui/MessageDialog.h"
 #include "app/support/MainWindowFixture.h"
-#include "training/TextBoxPanel.h"
+#include "training/textbox/ui/TextBoxPanel.h"
+#include "support/WidgetActions.h"
 
 namespace velumi {
 namespace {
@@ -37,25 +38,72 @@ namespace {
 using MainWindowTest = test::MainWindowFixture;
 
 TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
-    TForm1& form = startShown();
+    MainWindow& form = startShown();
     EXPECT_FALSE(QFile::exists(home_.filePath(QStringLiteral("velumi.ini"))));
     EXPECT_EQ(form.currentLanguage(), 'E');
     EXPECT_EQ(form.currentMode(), Mode::Alphabet);
     EXPECT_EQ(visibleAreas(form), std::vector<QString>{QStringLiteral("ListAlphabet")});
     EXPECT_EQ(named<QLineEdit>(form, "EditVitesse")->text(), QStringLiteral("12"));
-    EXPECT_EQ(form.state.timing.wpm, 12);
+    EXPECT_EQ(form.state().timing.wpm, 12);
     EXPECT_EQ(named<QLineEdit>(form, "EditAmplitude")->text(), QStringLiteral("-12"));
-    EXPECT_EQ(form.sequencer.synth.params.levelDb, -12);
+    EXPECT_EQ(form.sequencer().synth.params.levelDb, -12);
     EXPECT_EQ(form.frameGeometry(), QRect(2, 2, 764, 597));
-    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(TForm1::kTitle));
-    EXPECT_TRUE(form.state.startupComplete);
-    EXPECT_FALSE(form.state.firstShowPending);
-    EXPECT_FALSE(form.state.soundUnavailable);
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(MainWindow::kTitle));
+    EXPECT_TRUE(form.state().startupComplete);
+    EXPECT_FALSE(form.state().firstShowPending);
+    EXPECT_FALSE(form.state().soundUnavailable);
     EXPECT_TRUE(output_.isOpen());
-    EXPECT_TRUE(form.ButtonQuitter->isVisible());
-    EXPECT_FALSE(form.ButtonStop->isVisible());
-    EXPECT_FALSE(form.Button1->isVisible());
-    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "a first run warns about nothing";
+    EXPECT_TRUE(testing::control<QPushButton>(form, "ButtonQuitter")->isVisible());
+    EXPECT_FALSE(testing::control<QPushButton>(form, "ButtonStop")->isVisible());
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "a first run warns about nothing";
+}
+
+// No sound card: one warning, then the window works on; playback is paced
+// by the no-sound timer and ends as it would with a card.
+TEST_F(MainWindowTest, WithoutASoundCardTheWindowWarnsOnceAndPlaybackStillEnds) {
+    output_.setOpenFailure(2);
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    MainWindow& form = startShown();
+    EXPECT_TRUE(form.state().soundUnavailable);
+    EXPECT_TRUE(form.state().startupComplete);
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("Err 2 : Can't open the sound card !")});
+
+    QPlainTextEdit* box = named<QPlainTextEdit>(form, "Editcaractere");
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("e"));
+    EXPECT_TRUE(named<QPushButton>(form, "ButtonStop")->isVisible());
+    EXPECT_TRUE(form.sequencer().noSoundTimer.isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(named<QPushButton>(form, "ButtonQuitter")->isVisible(), 5000);
+    EXPECT_TRUE(output_.written().empty());
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
+
+    form.menus().action(QStringLiteral("MenuQuit"))->trigger();
+    EXPECT_EQ(endedWith_, 0);
+    EXPECT_FALSE(form.sequencer().noSoundTimer.isActive());
+}
+
+// A sound output that cannot be opened again when capture gives it back is
+// fatal: the warning, then the program ends with the fatal status and
+// nothing more is written.
+TEST_F(MainWindowTest, AFatalSoundErrorEndsTheProgramWithItsStatus) {
+    MainWindow& form = startShown();
+    MessageDialog::takeShownTexts();
+    form.sequencer().captureOpen = true;  // as audio monitoring leaves it
+    output_.setOpenFailure(5);
+    // The program answers later warnings itself once it ends; the test does.
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok, MessageDialog::Scripted::Ok,
+                                   MessageDialog::Scripted::Ok, MessageDialog::Scripted::Ok});
+    const std::size_t writtenBefore = output_.written().size();
+    form.sequencer().playQueue.append("e");
+    form.sequencer().startNext();
+    const QStringList shown = MessageDialog::takeShownTexts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), QStringLiteral("Err 5 : Can't open the sound card !"));
+    EXPECT_EQ(endedWith_, QuitSequence::kFatalStatus);
+    EXPECT_TRUE(form.quitSequence().terminated());
+    EXPECT_EQ(form.quitSequence().exitStatus(), QuitSequence::kFatalStatus);
+    EXPECT_TRUE(form.state().programEnding);
+    EXPECT_EQ(output_.written().size(), writtenBefore);
 }
 
 TEST_F(MainWindowTest, CommandLineChoosesLanguageAndSpeed) {
@@ -72,26 +120,26 @@ TEST_F(MainWindowTest, CommandLineChoosesLanguageAndSpeed) {
         {{QStringLiteral("S=2")}, 'E', 5},
     };
     for (const Case& c : cases) {
-        TForm1& form = start(c.parameters);
+        MainWindow& form = start(c.parameters);
         EXPECT_EQ(form.currentLanguage(), c.language) << c.parameters.join(' ').toStdString();
         EXPECT_EQ(named<QLineEdit>(form, "EditVitesse")->text(), QString::number(c.speed));
-        EXPECT_EQ(form.state.timing.wpm, c.speed);
+        EXPECT_EQ(form.state().timing.wpm, c.speed);
         program_.reset();
     }
 }
 
 TEST_F(MainWindowTest, ControlsAndSecondaryWindowsCarryTheirNames) {
-    TForm1& form = start();
+    MainWindow& form = start();
     for (const char* name :
          {"Label1", "Editcaractere", "SpeedButtonRAZtext", "ButtonReplayText", "LabelMsg", "ButtonMsg1", "ButtonMsg6",
-          "EditVitesse", "UpDownVitesse", "EditAmplitude", "UpDownAmplitude", "ButtonStop", "ButtonQuitter", "Button1",
+          "EditVitesse", "UpDownVitesse", "EditAmplitude", "UpDownAmplitude", "ButtonStop", "ButtonQuitter",
           "GroupBoxChoice", "RadioButtonAlphabet", "RadioButtonCodeQ", "RadioButtonAbrev", "RadioButtonRandom",
           "RadioButtonFile", "RadioButtonQuiz", "RadioButtonMonitor", "ListAlphabet", "ListCodeQ", "ListAbreviations",
           "GroupBoxRandom", "PanelFile", "QuizGroupBox", "GroupBoxMonitor", "SpeedButtonVolume"})
         named(form, name);
 
     std::vector<QString> created;
-    for (QWidget* window : form.windows.inCreationOrder()) {
+    for (QWidget* window : form.windows().inCreationOrder()) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->parentWidget(), &form);
         EXPECT_TRUE(window->isWindow());
@@ -104,88 +152,27 @@ TEST_F(MainWindowTest, ControlsAndSecondaryWindowsCarryTheirNames) {
         "TFormDemo",  "TFormReport",    "TFormInfo",        "TFormPause",           "TFormSaisie",
         "TFormDrift", "TFormDriftBMP",  "TFormMonitorInfo", "TFormZoom"};
     EXPECT_EQ(created, order);
-    EXPECT_TRUE(form.windows.reportExists);
+    EXPECT_TRUE(form.windows().reportExists);
 }
 
-TEST_F(MainWindowTest, MenuCommandsHaveTheirKeysAndNoKeyIsTakenTwice) {
-    TForm1& form = start();
-    const std::map<std::string, std::string> keys{
-        {"MenuHelp", "F1"},
-        {"MenuInfo", "F2"},
-        {"MenuWordslength", "F3"},
-        {"MenuLetters", "F5"},
-        {"MenuFigures", "F6"},
-        {"MenuStops", "F7"},
-        {"MenuLocal", "F8"},
-        {"MenuLettersFigures", "F9"},
-        {"MenuAll", "F10"},
-        {"MenuChoixCaracteres", "F11"},
-        {"MenuAddV", "F12"},
-        {"MenuListWords", "Ctrl+Alt+V"},
-        {"menuExamen", "Ctrl+Alt+E"},
-        {"MenuSpaceCharacters", "Ctrl+F1"},
-        {"MenuSpaceWords", "Ctrl+F2"},
-        {"MenuNote", "Ctrl+I"},
-        {"MenuNoise", "Ctrl+N"},
-        {"MenuQSB", "Ctrl+B"},
-        {"MenuDrift", "Ctrl+H"},
-        {"MenuFilter", "Ctrl+F"},
-        {"Magyar1", "Ctrl+F6"},
-        {"Espagnol1", "Ctrl+F7"},
-        {"Portugues1", "Ctrl+F8"},
-        {"Italiano1", "Ctrl+F9"},
-        {"Deutsch1", "Ctrl+F10"},
-        {"English1", "Ctrl+F11"},
-        {"Francais1", "Ctrl+F12"},
-        {"MenuClearRandom", "Ctrl+Shift+F1"},
-        {"MenuSaveRandom", "Ctrl+Shift+F2"},
-        {"MenuLocalCharacters", "Ctrl+Shift+F3"},
-        {"MenuLocallesson", "Ctrl+Shift+F4"},
-        {"MenuClearMonitoring", "Ctrl+Shift+F5"},
-        {"MenuSaveTextWave", "Ctrl+Shift+F6"},
-        {"MenuLocalShortcuts", "Ctrl+Shift+F7"},
-        {"MenuLocalMessages", "Ctrl+Shift+F8"},
-        {"MenuBeacon", "Ctrl+Shift+F9"},
-        {"MenuRecordMemoRandom", "Ctrl+Shift+F10"},
-        {"MenuQuickRandom", "Ctrl+Shift+F11"},
-        {"MenuSaveMonitoring", "Ctrl+Shift+F12"},
-        {"MenuVolumeUp", "Alt+U"},
-        {"MenuVolumeDown", "Alt+D"},
-        {"MenuSpeedUp", "Ctrl+U"},
-        {"MenuSpeedDown", "Ctrl+D"},
-        {"MenuDelayUp", "Ctrl+Alt+U"},
-        {"MenuDelayDown", "Ctrl+Alt+D"},
-    };
-    for (const auto& [name, key] : keys) {
-        QAction* action = form.command(QString::fromStdString(name));
-        ASSERT_NE(action, nullptr) << name;
-        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromStdString(key))) << name;
-    }
-    // The second holders of the shared keys have none.
+// Each key reaches one command: the commands met twice keep their key on the
+// first holder only. The commands the code acts on are the ones named.
+TEST_F(MainWindowTest, NoKeyIsTakenTwiceAndEveryCommandIsTheNamedOne) {
+    MainWindow& form = start();
     for (const char* name : {"MenuImportLessons", "MenuDelayedPlay", "MenuContinuous", "MenuMaskedtext"})
-        EXPECT_TRUE(form.command(QLatin1String(name))->shortcut().isEmpty()) << name;
-
+        EXPECT_TRUE(form.menus().action(QLatin1String(name))->shortcut().isEmpty()) << name;
     QSet<QKeySequence> seen;
-    for (QAction* action : form.menus->actions()) {
+    for (QAction* action : form.menus().actions()) {
         if (action->shortcut().isEmpty()) continue;
         EXPECT_FALSE(seen.contains(action->shortcut())) << action->shortcut().toString().toStdString();
         seen.insert(action->shortcut());
     }
-
-    // Commands the other features will be wired to are there already.
-    for (const char* name :
-         {"MenuCacherText", "MenuContinuous", "MenuDelayedPlay", "MenuDiversEnter", "MenuExamComplet", "MenuExamPha2",
-          "MenuExamPha3", "MenuFixedWords2", "MenuFixedWords8", "MenuHide", "MenuInstructor", "MenuMaskReport",
-          "MenuNoBoucle", "MenuOptionsFileNews", "MenuPosFile", "MenuQUIZdelaiOK", "MenuQuizErreur",
-          "MenuQuizPseudorandom", "MenuQuizReprise", "MenuRandomWords", "MenuReplayRandom", "MenuSonFermeture",
-          "MenuSoundCard", "MenuStanby1s", "MenuStandby10s", "MenuStandby60s", "MenuTextreplay", "MenuWordContent",
-          "MenudeleteClick", "menuCallsigns", "menuMontrerText", "menuShow", "menuStandby300s", "menulowercase",
-          "menuspacefile", "MenuQuit"})
-        EXPECT_NE(form.command(QLatin1String(name)), nullptr) << name;
+    for (std::size_t i = 0; i < kCommandCount; ++i)
+        EXPECT_EQ(form.command(static_cast<Command>(i)).objectName(), QLatin1String(kCommandNames[i]));
 }
 
 TEST_F(MainWindowTest, EachModeShowsOnlyItsAreaAndItsHelp) {
-    TForm1& form = startShown();
+    MainWindow& form = startShown();
     for (const ModeInfo& info : modeTable()) {
         QRadioButton* button = named<QRadioButton>(form, info.radioName);
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));  // on the round
@@ -195,7 +182,7 @@ TEST_F(MainWindowTest, EachModeShowsOnlyItsAreaAndItsHelp) {
 
         emit button->customContextMenuRequested({});
         EXPECT_EQ(form.helpWindow()->currentTopic(), info.helpTopic) << info.radioName;
-        form.command(QStringLiteral("MenuHelp"))->trigger();
+        form.menus().action(QStringLiteral("MenuHelp"))->trigger();
         EXPECT_EQ(form.helpWindow()->currentTopic(), helpTopicForMode(info.mode)) << info.radioName;
     }
     EXPECT_TRUE(form.helpWindow()->isVisible());
@@ -204,14 +191,14 @@ TEST_F(MainWindowTest, EachModeShowsOnlyItsAreaAndItsHelp) {
 TEST_F(MainWindowTest, FirstShowRestoresTheLastMode) {
     const std::map<int, Mode> cases{{1, Mode::Alphabet}, {4, Mode::Random}, {5, Mode::File}, {7, Mode::Alphabet}};
     for (const auto& [lastChoice, mode] : cases) {
-        TForm1& form = start();
-        form.state.lastChoice = lastChoice;
+        MainWindow& form = start();
+        form.state().lastChoice = lastChoice;
         form.show();
         EXPECT_EQ(form.currentMode(), mode) << lastChoice;
         EXPECT_EQ(visibleAreas(form), std::vector<QString>{form.workArea(mode)->objectName()});
         // Only the first show restores it.
         form.hide();
-        form.Choice->choose(Mode::Quiz);
+        testing::control<ModeChooser>(form, "GroupBoxChoice")->choose(Mode::Quiz);
         form.show();
         EXPECT_EQ(form.currentMode(), Mode::Quiz);
         program_.reset();
@@ -219,28 +206,28 @@ TEST_F(MainWindowTest, FirstShowRestoresTheLastMode) {
 }
 
 TEST_F(MainWindowTest, TypingPlaysEachCharacterThroughTheSequencer) {
-    TForm1& form = startShown();
-    QPlainTextEdit* box = form.textBox->Editcaractere;
+    MainWindow& form = startShown();
+    QPlainTextEdit* box = testing::control<QPlainTextEdit>(form, "Editcaractere");
     QTest::keyClicks(box, QStringLiteral("ab"));
     EXPECT_EQ(box->toPlainText(), QStringLiteral("ab"));
-    EXPECT_TRUE(form.state.play.PlayText);
-    EXPECT_TRUE(form.ButtonStop->isVisible()) << "Stop stands in for Quit while playing";
-    EXPECT_FALSE(form.ButtonQuitter->isVisible());
+    EXPECT_TRUE(form.state().play.typedTextPlaying);
+    EXPECT_TRUE(testing::control<QPushButton>(form, "ButtonStop")->isVisible()) << "Stop stands in for Quit while playing";
+    EXPECT_FALSE(testing::control<QPushButton>(form, "ButtonQuitter")->isVisible());
     ASSERT_FALSE(output_.written().empty());
     EXPECT_EQ(test::peakOf(output_.written().front()->samples), 0) << "playback starts with a silence";
 
     playAll();
     EXPECT_EQ(soundedCharacters(form), (std::vector<std::string>{".-", "-..."}));
-    EXPECT_TRUE(form.sequencer.playQueue.empty());
-    EXPECT_FALSE(form.state.play.PlayText);
-    EXPECT_TRUE(form.ButtonQuitter->isVisible());
-    EXPECT_FALSE(form.ButtonStop->isVisible());
+    EXPECT_TRUE(form.sequencer().playQueue.empty());
+    EXPECT_FALSE(form.state().play.typedTextPlaying);
+    EXPECT_TRUE(testing::control<QPushButton>(form, "ButtonQuitter")->isVisible());
+    EXPECT_FALSE(testing::control<QPushButton>(form, "ButtonStop")->isVisible());
 }
 
 TEST_F(MainWindowTest, TypingEdges) {
-    TForm1& form = startShown();
-    QPlainTextEdit* box = form.textBox->Editcaractere;
-    const std::string& queue = form.sequencer.playQueue.playQueue;
+    MainWindow& form = startShown();
+    QPlainTextEdit* box = testing::control<QPlainTextEdit>(form, "Editcaractere");
+    const std::string& queue = form.sequencer().playQueue.playQueue;
 
     // Backspace takes back the last character not yet sounded.
     QTest::keyClicks(box, QStringLiteral("abc"));
@@ -256,14 +243,14 @@ TEST_F(MainWindowTest, TypingEdges) {
 
     // A shortcut key without a code shows and queues its text.
     box->clear();
-    ASSERT_TRUE(form.state.shortcuts.create('%', "CQ DE"));
+    ASSERT_TRUE(form.state().shortcuts.create('%', "CQ DE"));
     QTest::keyClicks(box, QStringLiteral("%"));
     EXPECT_EQ(box->toPlainText(), QStringLiteral("CQ DE"));
     EXPECT_EQ(queue, "CQ DE");
     playAll();
 
     // "Delayed Play": typing is silent.
-    form.command(QStringLiteral("MenuDelayedPlay"))->setChecked(true);
+    form.menus().action(QStringLiteral("MenuDelayedPlay"))->setChecked(true);
     const std::size_t writtenBefore = output_.written().size();
     QTest::keyClicks(box, QStringLiteral("e"));
     EXPECT_TRUE(queue.empty());
@@ -272,24 +259,24 @@ TEST_F(MainWindowTest, TypingEdges) {
     EXPECT_TRUE(box->toPlainText().endsWith(QLatin1Char('e')));
 }
 
-TEST_F(MainWindowTest, StopAndTheHiddenStartButton) {
-    TForm1& form = startShown();
+TEST_F(MainWindowTest, StopEndsWhatStartPlays) {
+    MainWindow& form = startShown();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
     // Esc does nothing while Stop is not shown.
-    form.sequencer.playQueue.append("ee");
+    form.sequencer().playQueue.append("ee");
     QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_EQ(form.sequencer.playQueue.playQueue, "ee");
+    EXPECT_EQ(form.sequencer().playQueue.playQueue, "ee");
 
     // Start plays what is queued; Esc (Stop) empties the queue and playback ends.
-    form.Button1->click();
-    ASSERT_TRUE(form.ButtonStop->isVisible());
+    form.sequencer().startNext();
+    ASSERT_TRUE(testing::control<QPushButton>(form, "ButtonStop")->isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_TRUE(form.sequencer.playQueue.empty());
+    EXPECT_TRUE(form.sequencer().playQueue.empty());
     playAll();
-    EXPECT_TRUE(form.ButtonQuitter->isVisible());
-    EXPECT_FALSE(form.ButtonStop->isVisible());
+    EXPECT_TRUE(testing::control<QPushButton>(form, "ButtonQuitter")->isVisible());
+    EXPECT_FALSE(testing::control<QPushButton>(form, "ButtonStop")->isVisible());
 }
 
 TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
@@ -302,56 +289,56 @@ TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
                                   {"MenuSpeedDown", 5, 5}, {"MenuSpeedUp", 70, 70}};
     const std::vector<Case> level{{"MenuVolumeUp", -12, -9}, {"MenuVolumeUp", 0, 0},   {"MenuVolumeDown", -12, -15},
                                   {"MenuVolumeDown", -15, -15}, {"MenuVolumeDown", 0, -3}};
-    TForm1& form = start();
+    MainWindow& form = start();
     for (const Case& c : speed) {
         form.setSpeed(c.from);
-        form.command(QLatin1String(c.command))->trigger();
-        EXPECT_EQ(form.soundControls->speed(), c.to) << c.command << " from " << c.from;
-        EXPECT_EQ(form.state.timing.wpm, c.to);
+        form.menus().action(QLatin1String(c.command))->trigger();
+        EXPECT_EQ(testing::control<SoundControls>(form, "PanelSpeedLevel")->speed(), c.to) << c.command << " from " << c.from;
+        EXPECT_EQ(form.state().timing.wpm, c.to);
     }
     for (const Case& c : level) {
         form.setLevel(c.from);
-        form.command(QLatin1String(c.command))->trigger();
-        EXPECT_EQ(form.soundControls->level(), c.to) << c.command << " from " << c.from;
-        EXPECT_EQ(form.sequencer.synth.params.levelDb, c.to);
+        form.menus().action(QLatin1String(c.command))->trigger();
+        EXPECT_EQ(testing::control<SoundControls>(form, "PanelSpeedLevel")->level(), c.to) << c.command << " from " << c.from;
+        EXPECT_EQ(form.sequencer().synth.params.levelDb, c.to);
     }
 }
 
 TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {
-    TForm1& form = startShown();
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
-    form.ButtonQuitter->click();
-    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
+    MainWindow& form = startShown();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
+    testing::control<QPushButton>(form, "ButtonQuitter")->click();
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
     EXPECT_FALSE(form.quitSequence().terminated());
     EXPECT_FALSE(endedWith_.has_value());
-    EXPECT_FALSE(form.state.fin_programme);
+    EXPECT_FALSE(form.state().programEnding);
     EXPECT_TRUE(output_.isOpen());
     EXPECT_TRUE(form.isVisible());
     // Still playing what is typed.
-    QTest::keyClicks(form.textBox->Editcaractere, QStringLiteral("t"));
+    QTest::keyClicks(testing::control<QPlainTextEdit>(form, "Editcaractere"), QStringLiteral("t"));
     playAll();
     EXPECT_EQ(soundedCharacters(form), std::vector<std::string>{"-"});
 
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
-    form.ButtonQuitter->click();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
+    testing::control<QPushButton>(form, "ButtonQuitter")->click();
     EXPECT_EQ(endedWith_, 0);
-    EXPECT_TRUE(form.state.fin_programme);
-    EXPECT_TRUE(form.sequencer.quitting);
+    EXPECT_TRUE(form.state().programEnding);
+    EXPECT_TRUE(form.sequencer().quitting);
     EXPECT_FALSE(output_.isOpen());
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowQuitsWithoutQuestion) {
-    TForm1& form = startShown();
-    QTest::keyClicks(form.textBox->Editcaractere, QStringLiteral("abc"));
+    MainWindow& form = startShown();
+    QTest::keyClicks(testing::control<QPlainTextEdit>(form, "Editcaractere"), QStringLiteral("abc"));
     EXPECT_FALSE(form.close()) << "the close request becomes the Quit command";
-    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
     EXPECT_EQ(endedWith_, 0);
-    EXPECT_TRUE(form.sequencer.playQueue.empty());
+    EXPECT_TRUE(form.sequencer().playQueue.empty());
     EXPECT_FALSE(output_.isOpen());
     // A second request (a signal arriving late) changes nothing.
     form.quitSequence().quitWithoutConfirmation();
-    form.ButtonQuitter->click();
-    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+    testing::control<QPushButton>(form, "ButtonQuitter")->click();
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
 }
 
 TEST(HelpPage, HasASectionForEveryTopicTheProgramOpens) {

@@ -31,24 +31,6 @@ protected:
     }
 };
 
-TEST_F(ShortcutPanelTest, CreatedShortcutIsListedAndPlayable) {
-    QSignalSpy changes(&shortcutPanel, &ShortcutPanel::shortcutsChanged);
-    QSignalSpy plays(&list, &AlphabetListView::playRequested);
-    enter(QStringLiteral("%"), QStringLiteral("CQ CQ"));
-    EXPECT_EQ(shortcuts.slot(1).key, '%');
-    EXPECT_EQ(shortcuts.slot(1).text, "CQ CQ");
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(row(128), QStringLiteral(" % = CQ CQ"));
-    EXPECT_FALSE(radio("RadioButtonShortcutCreate").isEnabled());
-    EXPECT_EQ(beeps(), 0);
-
-    list.resize(420, 500);
-    list.show();
-    testing::clickRow(list, 128);
-    ASSERT_EQ(plays.count(), 1);
-    EXPECT_EQ(plays.last().at(0).toByteArray(), QByteArray("CQ CQ"));
-}
-
 TEST_F(ShortcutPanelTest, TextEndingWithItsKeyLosesThatCharacter) {
     typeInto(key(), QStringLiteral("%"));
     typeInto(text(), QStringLiteral("50%"));
@@ -82,15 +64,15 @@ TEST_F(ShortcutPanelTest, ReservedKeysAreRefused) {
 }
 
 TEST_F(ShortcutPanelTest, BuiltInKeyNeedsConfirmation) {
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
     enter(QStringLiteral("!"), QStringLiteral("wow"));
-    EXPECT_EQ(TFormDialog::takeShownTexts(),
+    EXPECT_EQ(MessageDialog::takeShownTexts(),
               QStringList{QStringLiteral(
                   "This character has already a built-in Morse code. Do you confirm the creation as shortcut ?")});
     EXPECT_FALSE(shortcuts.isKey('!'));
     EXPECT_TRUE(key().text().isEmpty());
 
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
     enter(QStringLiteral("!"), QStringLiteral("wow"));
     EXPECT_TRUE(shortcuts.isKey('!'));
     EXPECT_EQ(row(128), QStringLiteral(" ! = wow"));

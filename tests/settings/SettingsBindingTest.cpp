@@ -22,18 +22,19 @@
 #include <string>
 #include <vector>
 
-#include "app/ModeChooser.h"
+#include "modes/ui/ModeChooser.h"
 #include "app/QuitSequence.h"
 #include "app/SoundControls.h"
 #include "app/Startup.h"
-#include "app/TForm1.h"
-#include "app/TFormDialog.h"
+#include "app/MainWindow.h"
+#include "common/ui/MessageDialog.h"
 #include "audio/device/TestSoundOutput.h"
 #include "settings/InstructorPassword.h"
-#include "settings/SettingsBinding.h"
+#include "app/SettingsBinding.h"
 #include "settings/SettingsFormat.h"
 #include "settings/SettingsKeys.h"
-#include "training/AlphabetListView.h"
+#include "training/lists/ui/AlphabetListView.h"
+#include "support/WidgetActions.h"
 
 namespace velumi {
 namespace {
@@ -74,16 +75,16 @@ protected:
         folder_ = fs::path(home_.path().toStdString());
         qputenv("VELUMI_HOME", home_.path().toUtf8());
         output_.setDeviceNames({QStringLiteral("Speakers"), QStringLiteral("Headset")});
-        TFormDialog::takeShownTexts();
+        MessageDialog::takeShownTexts();
         // A warning nobody expects is answered rather than left waiting, and
         // then reported below.
-        TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok, TFormDialog::Scripted::Ok});
+        MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok, MessageDialog::Scripted::Ok});
     }
 
     void TearDown() override {
         program_.reset();
-        EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "unexpected warnings";
-        TFormDialog::setNextAnswers({});
+        EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "unexpected warnings";
+        MessageDialog::setNextAnswers({});
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     }
 
@@ -97,24 +98,24 @@ protected:
         fs::permissions(ini(), fs::perms(0444));
     }
 
-    TForm1& start() {
+    MainWindow& start() {
         program_.reset();
         endedWith_.reset();
         program_ = std::make_unique<Program>(output_, QStringList{});
-        TForm1& form = program_->mainWindow();
+        MainWindow& form = program_->mainWindow();
         form.quitSequence().endEventLoop = [this](int status) { endedWith_ = status; };
         return form;
     }
 
-    TForm1& startShown() {
-        TForm1& form = start();
+    MainWindow& startShown() {
+        MainWindow& form = start();
         form.show();
         return form;
     }
 
     // The Tools menu's Quit; returns what it left in velumi.ini.
-    std::string quit(TForm1& form) {
-        form.command(QStringLiteral("MenuQuit"))->trigger();
+    std::string quit(MainWindow& form) {
+        form.menus().action(QStringLiteral("MenuQuit"))->trigger();
         EXPECT_EQ(endedWith_, 0);
         return contents(ini());
     }
@@ -151,32 +152,32 @@ TEST_F(SettingsBindingTest, AFileWithEveryKeyComesBackByteForByte) {
     const std::string fixture = contents(VELUMI_FIXTURES "/every-key.ini");
     ASSERT_FALSE(fixture.empty());
     putIni(fixture);
-    TForm1& form = startShown();
+    MainWindow& form = startShown();
 
-    EXPECT_EQ(form.soundControls->speed(), 20);
-    EXPECT_EQ(form.state.timing.wpm, 20);
-    EXPECT_EQ(form.state.timing.charSpacing, 2);
-    EXPECT_EQ(form.state.timing.wordSpacing, 3);
-    EXPECT_EQ(form.state.timing.fineWordSpacing, 2);
-    EXPECT_EQ(form.state.timing.leadingSpaces, 1);
-    EXPECT_EQ(form.state.timing.startSilence, 6);
+    EXPECT_EQ(testing::control<SoundControls>(form, "PanelSpeedLevel")->speed(), 20);
+    EXPECT_EQ(form.state().timing.wpm, 20);
+    EXPECT_EQ(form.state().timing.charSpacing, 2);
+    EXPECT_EQ(form.state().timing.wordSpacing, 3);
+    EXPECT_EQ(form.state().timing.fineWordSpacing, 2);
+    EXPECT_EQ(form.state().timing.leadingSpaces, 1);
+    EXPECT_EQ(form.state().timing.startSilence, 6);
     EXPECT_EQ(form.currentLanguage(), 'F');
-    EXPECT_EQ(form.sequencer.synth.params.levelDb, -6);
+    EXPECT_EQ(form.sequencer().synth.params.levelDb, -6);
     EXPECT_EQ(output_.calls().front().argument, 1) << "OSOUND chose the device that was opened";
     EXPECT_EQ(form.currentMode(), Mode::File);
     EXPECT_EQ(form.frameGeometry(), QRect(30, 40, 800, 620));
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(form.command(QStringLiteral("MenuDiversEnter"))->isChecked());
-    EXPECT_TRUE(form.command(QStringLiteral("MenudeleteClick"))->isChecked());
-    EXPECT_TRUE(form.sequencer.clickFiltering);
-    EXPECT_EQ(form.state.messages, (LocalMessages{"CQ CQ DE Q7XTR K", "  QRL?  ", "a=b \xE9", "", "", ""}));
-    EXPECT_EQ(form.state.shortcuts.textsFor('#'), std::vector<std::string>{"CQ CQ DE Q7XTR"});
-    ASSERT_EQ(form.state.locals.count(), 2);
-    EXPECT_EQ(form.state.table.code(0xE9), "..-..");
-    EXPECT_EQ(form.ListAlphabet->rows().at(97), " \xE9  ..-..  e acute");
-    EXPECT_EQ(form.ListAlphabet->rows().at(98), " \xF1  --.--  n tilde");
-    EXPECT_EQ(form.ListAlphabet->rows().at(128).substr(0, 2), " #");
-    EXPECT_EQ(form.ListAlphabet->rows().at(129).substr(0, 2), " %");
+    EXPECT_TRUE(form.menus().action(QStringLiteral("MenuDiversEnter"))->isChecked());
+    EXPECT_TRUE(form.menus().action(QStringLiteral("MenudeleteClick"))->isChecked());
+    EXPECT_TRUE(form.sequencer().clickFiltering);
+    EXPECT_EQ(form.state().messages, (LocalMessages{"CQ CQ DE Q7XTR K", "  QRL?  ", "a=b \xE9", "", "", ""}));
+    EXPECT_EQ(form.state().shortcuts.textsFor('#'), std::vector<std::string>{"CQ CQ DE Q7XTR"});
+    ASSERT_EQ(form.state().locals.count(), 2);
+    EXPECT_EQ(form.state().table.code(0xE9), "..-..");
+    EXPECT_EQ(testing::control<AlphabetListView>(form, "ListAlphabet")->rows().at(97), " \xE9  ..-..  e acute");
+    EXPECT_EQ(testing::control<AlphabetListView>(form, "ListAlphabet")->rows().at(98), " \xF1  --.--  n tilde");
+    EXPECT_EQ(testing::control<AlphabetListView>(form, "ListAlphabet")->rows().at(128).substr(0, 2), " #");
+    EXPECT_EQ(testing::control<AlphabetListView>(form, "ListAlphabet")->rows().at(129).substr(0, 2), " %");
 
     EXPECT_EQ(quit(form), fixture);
     EXPECT_EQ(modeOf(ini()), 0444u);
@@ -197,7 +198,7 @@ TEST_F(SettingsBindingTest, AScrambledPasswordIsWrittenBackAsAHashOfTheSamePassw
 struct ReadingCase {
     const char* name;
     std::string bytes;
-    std::function<void(const TForm1&)> check;
+    std::function<void(const MainWindow&)> check;
 };
 
 TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
@@ -210,77 +211,77 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
 
     const std::vector<ReadingCase> cases{
         {"keys are case-sensitive", fileWith({"speed=20"}),
-         [](const TForm1& f) { EXPECT_EQ(f.state.timing.wpm, 12); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().timing.wpm, 12); }},
         {"SPEED sets the speed box", fileWith({"SPEED=20"}),
-         [](const TForm1& f) {
+         [](const MainWindow& f) {
              EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("EditVitesse"))->text(), QStringLiteral("20"));
-             EXPECT_EQ(f.state.timing.wpm, 20);
+             EXPECT_EQ(f.state().timing.wpm, 20);
          }},
         {"the value is everything after the first =", fileWith({"MSG=a=b", "SPEED==20"}),
-         [](const TForm1& f) {
-             EXPECT_EQ(f.state.messages[0], "a=b");
-             EXPECT_EQ(f.state.timing.wpm, 12);
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().messages[0], "a=b");
+             EXPECT_EQ(f.state().timing.wpm, 12);
          }},
         {"a bad number leaves the setting", fileWith({"SPEED=25", "SPEED=fast", "LEVEL= -3"}),
-         [](const TForm1& f) {
-             EXPECT_EQ(f.state.timing.wpm, 25);
-             EXPECT_EQ(f.soundControls->level(), -12);
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().timing.wpm, 25);
+             EXPECT_EQ(testing::control<SoundControls>(f, "PanelSpeedLevel")->level(), -12);
          }},
         {"SPACEB takes only 0, 3, 6, 9", fileWith({"SPACEB=4"}),
-         [](const TForm1& f) { EXPECT_EQ(f.state.timing.startSilence, 3); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().timing.startSilence, 3); }},
         {"spacing out of range is ignored", fileWith({"SPACE=31", "SPACEW=0", "SPACEL=11"}),
-         [](const TForm1& f) {
-             EXPECT_EQ(f.state.timing.charSpacing, 1);
-             EXPECT_EQ(f.state.timing.wordSpacing, 1);
-             EXPECT_EQ(f.state.timing.leadingSpaces, 0);
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().timing.charSpacing, 1);
+             EXPECT_EQ(f.state().timing.wordSpacing, 1);
+             EXPECT_EQ(f.state().timing.leadingSpaces, 0);
          }},
         {"a later out-of-range line leaves the earlier one",
          fileWith({"SPACE=5", "SPACE=31", "SPACEW=5", "SPACEW=0", "SPACEL=3", "SPACEL=11", "SPEED=25", "SPEED=71"}),
-         [](const TForm1& f) {
-             EXPECT_EQ(f.state.timing.charSpacing, 5);
-             EXPECT_EQ(f.state.timing.wordSpacing, 5);
-             EXPECT_EQ(f.state.timing.leadingSpaces, 3);
-             EXPECT_EQ(f.state.timing.wpm, 25);
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().timing.charSpacing, 5);
+             EXPECT_EQ(f.state().timing.wordSpacing, 5);
+             EXPECT_EQ(f.state().timing.leadingSpaces, 3);
+             EXPECT_EQ(f.state().timing.wpm, 25);
          }},
         {"a word spacing after the fine one resets it", fileWith({"SPACEWF=6", "SPACEW=3"}),
-         [](const TForm1& f) {
-             EXPECT_EQ(f.state.timing.wordSpacing, 3);
-             EXPECT_EQ(f.state.timing.fineWordSpacing, 0);
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().timing.wordSpacing, 3);
+             EXPECT_EQ(f.state().timing.fineWordSpacing, 0);
          }},
         {"a fine spacing after the word one stays", fileWith({"SPACEW=3", "SPACEWF=6"}),
-         [](const TForm1& f) {
-             EXPECT_EQ(f.state.timing.wordSpacing, 3);
-             EXPECT_EQ(f.state.timing.fineWordSpacing, 6);
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().timing.wordSpacing, 3);
+             EXPECT_EQ(f.state().timing.fineWordSpacing, 6);
          }},
         {"LASTCHOICE=9 gives Alphabet", fileWith({"LASTCHOICE=9"}),
-         [](const TForm1& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
         {"LASTCHOICE=7 never enters Monitoring", fileWith({"LASTCHOICE=7"}),
-         [](const TForm1& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
         {"message spaces are kept", fileWith({"MSG=  QRL?  "}),
-         [](const TForm1& f) { EXPECT_EQ(f.state.messages[0], "  QRL?  "); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().messages[0], "  QRL?  "); }},
         {"a seventh MSG is ignored", kHeader + manyMessages,
-         [](const TForm1& f) { EXPECT_EQ(f.state.messages[5], "message 6"); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().messages[5], "message 6"); }},
         {"a 27th SHORTCUT is ignored", kHeader + manyShortcuts,
-         [](const TForm1& f) {
-             EXPECT_TRUE(f.state.shortcuts.isFull());
-             EXPECT_TRUE(f.state.shortcuts.isKey(0xC0 + 25));
-             EXPECT_FALSE(f.state.shortcuts.isKey(0xC0 + 26));
+         [](const MainWindow& f) {
+             EXPECT_TRUE(f.state().shortcuts.isFull());
+             EXPECT_TRUE(f.state().shortcuts.isKey(0xC0 + 25));
+             EXPECT_FALSE(f.state().shortcuts.isKey(0xC0 + 26));
          }},
         {"a 27th LOCAL_CHAR is ignored", kHeader + manyLocals,
-         [](const TForm1& f) {
-             EXPECT_EQ(f.state.locals.count(), 26);
-             EXPECT_EQ(f.state.table.code(0xE0 + 25), ".-.-.-");
-             EXPECT_EQ(f.state.table.code(0xE0 + 26), "");
-             EXPECT_EQ(f.ListAlphabet->rows().at(97 + 25), " \xF9  .-.-.-  ");
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().locals.count(), 26);
+             EXPECT_EQ(f.state().table.code(0xE0 + 25), ".-.-.-");
+             EXPECT_EQ(f.state().table.code(0xE0 + 26), "");
+             EXPECT_EQ(testing::control<AlphabetListView>(f, "ListAlphabet")->rows().at(97 + 25), " \xF9  .-.-.-  ");
          }},
         {"the second LANGUAGE wins", fileWith({"LANGUAGE=D", "LANGUAGE=I", "LANGUAGE=X"}),
-         [](const TForm1& f) { EXPECT_EQ(f.currentLanguage(), 'I'); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.currentLanguage(), 'I'); }},
         {"a byte-order mark selects UTF-8", "\xEF\xBB\xBF" + fileWith({"MSG=caf\xC3\xA9"}),
-         [](const TForm1& f) { EXPECT_EQ(f.state.messages[0], "caf\xE9"); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().messages[0], "caf\xE9"); }},
         {"a position off every screen keeps the designed one", fileWith({"WINPOS=-5000,-5000"}),
-         [](const TForm1& f) { EXPECT_EQ(f.frameGeometry().topLeft(), TForm1::kDesignedPosition); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.frameGeometry().topLeft(), MainWindow::kDesignedPosition); }},
         {"each part of WINPOS and WINDIM that parses", fileWith({"WINPOS=x,50", "WINDIM=650,y"}),
-         [](const TForm1& f) { EXPECT_EQ(f.frameGeometry(), QRect(50, 2, 764, 650)); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.frameGeometry(), QRect(50, 2, 764, 650)); }},
     };
     for (const ReadingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,10 +299,10 @@ TEST_F(SettingsBindingTest, ExtremeWindowPositionsAndSizesStayOnTheScreen) {
     for (const char* value : extremes) {
         SCOPED_TRACE(value);
         putIni(fileWith({std::string("WINPOS=") + value, std::string("WINDIM=") + value}));
-        TForm1& form = startShown();
-        EXPECT_EQ(form.frameGeometry().topLeft(), TForm1::kDesignedPosition);
+        MainWindow& form = startShown();
+        EXPECT_EQ(form.frameGeometry().topLeft(), MainWindow::kDesignedPosition);
         EXPECT_GT(form.width(), 0);
-        EXPECT_LE(form.frameGeometry().width(), TForm1::kMaximumSize.width());
+        EXPECT_LE(form.frameGeometry().width(), MainWindow::kMaximumSize.width());
         const std::string written = quit(form);
         EXPECT_TRUE(hasLine(written, "WINPOS=2,2")) << written;
         EXPECT_EQ(written.find("WINDIM=-"), std::string::npos) << written;
@@ -320,43 +321,43 @@ TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
 
 TEST_F(SettingsBindingTest, EmptyMessagesCloseUpAtTheNextRun) {
     putIni(fileWith({"MSG=A", "MSG=", "MSG=ABC"}));
-    TForm1& first = start();
-    EXPECT_EQ(first.state.messages, (LocalMessages{"A", "", "ABC", "", "", ""}));
+    MainWindow& first = start();
+    EXPECT_EQ(first.state().messages, (LocalMessages{"A", "", "ABC", "", "", ""}));
     quit(first);
-    EXPECT_EQ(start().state.messages, (LocalMessages{"A", "ABC", "", "", "", ""}));
+    EXPECT_EQ(start().state().messages, (LocalMessages{"A", "ABC", "", "", "", ""}));
 
     program_.reset();
     putIni(fileWith({"MSG=", "MSG="}));
-    TForm1& allEmpty = start();
-    EXPECT_EQ(allEmpty.state.messages, LocalMessages{});
+    MainWindow& allEmpty = start();
+    EXPECT_EQ(allEmpty.state().messages, LocalMessages{});
     EXPECT_FALSE(hasLine(quit(allEmpty), "MSG=")) << "empty messages are not written";
-    EXPECT_EQ(start().state.messages, defaultLocalMessages());
+    EXPECT_EQ(start().state().messages, defaultLocalMessages());
 }
 
 // Both ways out write the file; it is left read-only, with no temporary.
 TEST_F(SettingsBindingTest, EveryQuitPathLeavesAReadOnlyFileAndNoTemporary) {
     struct QuitPath {
         const char* name;
-        std::function<void(TForm1&)> quit;
+        std::function<void(MainWindow&)> quit;
         QStringList questions;
     };
     const std::vector<QuitPath> paths{
-        {"Tools menu", [](TForm1& f) { f.command(QStringLiteral("MenuQuit"))->trigger(); }, {}},
+        {"Tools menu", [](MainWindow& f) { f.menus().action(QStringLiteral("MenuQuit"))->trigger(); }, {}},
         {"Quit button",
-         [](TForm1& f) {
-             TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
-             f.ButtonQuitter->click();
+         [](MainWindow& f) {
+             MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
+             testing::control<QPushButton>(f, "ButtonQuitter")->click();
          },
          {QStringLiteral("You quit ! Are you sure ?")}},
-        {"window closed", [](TForm1& f) { f.close(); }, {}},
+        {"window closed", [](MainWindow& f) { f.close(); }, {}},
     };
     int speed = 20;
     for (const QuitPath& path : paths) {
         SCOPED_TRACE(path.name);
-        TForm1& form = startShown();
+        MainWindow& form = startShown();
         form.setSpeed(++speed);
         path.quit(form);
-        EXPECT_EQ(TFormDialog::takeShownTexts(), path.questions);
+        EXPECT_EQ(MessageDialog::takeShownTexts(), path.questions);
         EXPECT_EQ(endedWith_, 0);
         EXPECT_TRUE(hasLine(contents(ini()), "SPEED=" + std::to_string(speed)));
         EXPECT_EQ(modeOf(ini()), 0444u);
@@ -389,13 +390,13 @@ TEST_F(SettingsBindingTest, AWriteFailureWarnsAndLeavesTheOldFileAsItWas) {
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(temp());
         putIni(old);
-        TForm1& form = start();
+        MainWindow& form = start();
         form.setSpeed(40);
         if (!failure.inject(folder_)) continue;
-        TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
-        form.command(QStringLiteral("MenuQuit"))->trigger();
+        MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+        form.menus().action(QStringLiteral("MenuQuit"))->trigger();
         EXPECT_EQ(endedWith_, 0) << "the program still ends";
-        EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
+        EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
         EXPECT_EQ(contents(ini()), old);
         EXPECT_EQ(modeOf(ini()), 0444u);
         program_.reset();
@@ -404,22 +405,22 @@ TEST_F(SettingsBindingTest, AWriteFailureWarnsAndLeavesTheOldFileAsItWas) {
 
 TEST_F(SettingsBindingTest, ASecondQuitWhileTheWriteFailureIsShownEndsTheProgram) {
     fs::create_directories(temp() / "inside");
-    TForm1& form = start();
-    TFormDialog::setNextAnswers({});  // this warning really waits
+    MainWindow& form = start();
+    MessageDialog::setNextAnswers({});  // this warning really waits
     int warnings = 0;
     // The warning waits with the event loop running; a quit signal arrives.
     QTimer::singleShot(0, [&] {
-        warnings = static_cast<int>(TFormDialog::takeShownTexts().count(QString::fromLatin1(kCantCreate)));
+        warnings = static_cast<int>(MessageDialog::takeShownTexts().count(QString::fromLatin1(kCantCreate)));
         // Should the sequence start again, its warning is answered instead of waiting.
-        TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
+        MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
         form.quitSequence().quitWithoutConfirmation();
         if (!form.quitSequence().terminated()) ADD_FAILURE() << "the second request did not end the program";
-        TFormDialog::instance()->reject();  // what ending the event loops does to the dialog
+        MessageDialog::instance()->reject();  // what ending the event loops does to the dialog
     });
-    form.command(QStringLiteral("MenuQuit"))->trigger();
+    form.menus().action(QStringLiteral("MenuQuit"))->trigger();
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(endedWith_, 0);
-    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "the quit sequence started again";
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "the quit sequence started again";
 }
 
 // A velumi.ini that exists but cannot be read may hold the user's settings:
@@ -428,9 +429,9 @@ TEST_F(SettingsBindingTest, ASecondQuitWhileTheWriteFailureIsShownEndsTheProgram
 TEST_F(SettingsBindingTest, AnUnreadableFileStartsFromDefaultsAndIsKeptAside) {
     fs::create_directories(ini() / "notes");
     std::ofstream(ini() / "notes" / "keep.txt") << "precious";
-    TForm1& form = start();
-    EXPECT_EQ(form.settings->readStatus(), SettingsReadStatus::Unreadable);
-    EXPECT_EQ(form.state.timing.wpm, 12);
+    MainWindow& form = start();
+    EXPECT_EQ(form.settings()->readStatus(), SettingsReadStatus::Unreadable);
+    EXPECT_EQ(form.state().timing.wpm, 12);
     form.setSpeed(33);
     EXPECT_TRUE(hasLine(quit(form), "SPEED=33"));
     EXPECT_EQ(modeOf(ini()), 0444u);
@@ -446,12 +447,12 @@ TEST_F(SettingsBindingTest, AnUnreadableFileThatCannotBeMovedAsideIsNotOverwritt
     if (::geteuid() == 0) GTEST_SKIP() << "root can read and move anything";
     putIni(fileWith({"SPEED=30"}));
     fs::permissions(ini(), fs::perms::none);
-    TForm1& form = start();
-    EXPECT_EQ(form.state.timing.wpm, 12);
+    MainWindow& form = start();
+    EXPECT_EQ(form.state().timing.wpm, 12);
     fs::permissions(folder_, fs::perms(0555));
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
-    form.command(QStringLiteral("MenuQuit"))->trigger();
-    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    form.menus().action(QStringLiteral("MenuQuit"))->trigger();
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     fs::permissions(ini(), fs::perms::owner_read, fs::perm_options::add);
     EXPECT_EQ(contents(ini()), fileWith({"SPEED=30"}));
@@ -474,11 +475,11 @@ TEST_F(SettingsBindingTest, DamagedFilesStartFromDefaultsWithoutACrash) {
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         putIni(bytes);
-        TForm1& form = start();
-        EXPECT_EQ(form.settings->readStatus(), SettingsReadStatus::Read);
-        EXPECT_EQ(form.state.timing.wpm, 12);
+        MainWindow& form = start();
+        EXPECT_EQ(form.settings()->readStatus(), SettingsReadStatus::Read);
+        EXPECT_EQ(form.state().timing.wpm, 12);
         EXPECT_EQ(form.currentLanguage(), 'E');
-        EXPECT_EQ(form.state.messages, defaultLocalMessages());
+        EXPECT_EQ(form.state().messages, defaultLocalMessages());
         const std::string written = quit(form);
         EXPECT_TRUE(written.starts_with(kHeader));
         EXPECT_TRUE(hasLine(written, "SPEED=12"));

@@ -1,9 +1,9 @@
-#include "training/ReferenceLists.h"
+#include "training/lists/ReferenceLists.h"
 
 #include "morse/LocalCharacters.h"
 #include "morse/MorseTables.h"
 #include "morse/Shortcuts.h"
-#include "training/CharacterPool.h"
+#include "morse/CharacterPool.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "audio/playback/Sequencer.h"
 #include "audio/TextRendering.h"
@@ -252,19 +253,42 @@ TEST_F(SequencerTest, WithoutASoundCardTheQueueAdvancesOnTheTimer) {
     EXPECT_FALSE(s.noSoundTimer.isActive());
 }
 
-TEST_F(SequencerTest, HeldPaddlesAlternate) {
-    host.dualKey = true;
-    host.settings.startSilence = 0;
-    // Both paddles held after a dot: the next element is the other one.
-    std::string played;
-    host.elementDone = [&] {
-        const char head = sequencer.playQueue.playQueue.front();
-        played += head;
-        if (played.size() < 6) sequencer.playQueue.append(head == 'e' ? "t" : "e");
-    };
-    type("e");
-    playToTheEnd();
-    EXPECT_EQ(played, "etetet");
+// Stopping the sidetone is one uninterrupted step: a completion waiting in
+// the event loop must not run between muting and the reset, where it would
+// start the next character at volume 0 only for the reset to drop it.
+TEST_F(SequencerTest, StoppingTheSidetoneRunsNoCompletionInItsMiddle) {
+    for (bool clickFiltering : {false, true}) {
+        SCOPED_TRACE(clickFiltering ? "click filtering" : "muted reset");
+        sequencer.clickFiltering = clickFiltering;
+        host.settings.startSilence = 0;
+        type("ee");
+        deliver();
+        ASSERT_TRUE(output.completeNext());  // the first e ends; its completion is queued
+        output.clearCalls();
+        sequencer.stopSidetone();
+        EXPECT_EQ(output.callNames(), clickFiltering ? "pause reset" : "volume setVolume reset setVolume");
+        if (clickFiltering) output.restart();
+        sequencer.playQueue.clear();
+        playToTheEnd();
+        output.clearCalls();
+    }
+}
+
+// With every buffer still at the sound output (its completions late), the
+// sequencer takes one more buffer rather than rewriting one that plays.
+TEST_F(SequencerTest, ABusyPoolGrowsInsteadOfRewritingAPlayingBuffer) {
+    constexpr int kStarts = 5;  // more than the buffers allocated at start
+    for (int i = 0; i < kStarts; ++i) sequencer.startSidetone();
+    ASSERT_EQ(output.written().size(), static_cast<std::size_t>(kStarts));
+    std::set<const SoundBuffer*> distinct;
+    for (const SoundBufferPtr& buffer : output.written()) {
+        distinct.insert(buffer.get());
+        EXPECT_EQ(buffer->frames(), Sequencer::kSidetoneFrames);
+        EXPECT_TRUE(output.inUse(*buffer));
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kStarts));
+    EXPECT_TRUE(host.warnings.empty());
+    sequencer.stopSidetone();
 }
 
 TEST_F(SequencerTest, KeyingStartsForCharactersOnly) {

@@ -1,0 +1,67 @@
+#include "common/ui/UpDown.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace velumi {
+
+UpDown::UpDown(QLineEdit* associate, Range range, int position, QWidget* parent)
+    : QWidget(parent), associate_(associate), range_(range), position_(std::clamp(position, range.min, range.max)) {
+    up_ = new QToolButton(this);
+    down_ = new QToolButton(this);
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    for (QToolButton* button : {up_, down_}) {
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(18, 12);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(up_);
+    layout->addWidget(down_);
+    connect(up_, &QToolButton::clicked, this, &UpDown::stepUp);
+    connect(down_, &QToolButton::clicked, this, &UpDown::stepDown);
+
+    associate_->setReadOnly(true);
+    associate_->setAlignment(Qt::AlignRight);
+    associate_->installEventFilter(this);
+    display(position_);
+}
+
+void UpDown::setPosition(int position) {
+    position = std::clamp(position, range_.min, range_.max);
+    if (position == position_) return;
+    position_ = position;
+    display(position_);
+    emit changed(position_);
+}
+
+void UpDown::display(int position) {
+    associate_->setText(QString::number(position));
+    up_->setEnabled(position < range_.max);
+    down_->setEnabled(position > range_.min);
+}
+
+bool UpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != associate_ || !isEnabled()) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up) return stepUp(), true;
+        if (key == Qt::Key_Down) return stepDown(), true;
+    } else if (event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (delta > 0) stepUp();
+        if (delta < 0) stepDown();
+        return delta != 0;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace velumi
