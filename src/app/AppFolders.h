@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velumi {
 
@@ -31,5 +33,20 @@ bool createAppFolders(const AppFolders& folders);
 
 // The folder as the rest of the program uses it: with its trailing '/'.
 std::string withTrailingSlash(const std::filesystem::path& folder);
+
+// Why the window program cannot start, when it has no display to show its
+// window on: no -platform argument, no QT_QPA_PLATFORM naming a platform
+// that needs no display (offscreen, vnc...), and neither DISPLAY nor
+// WAYLAND_DISPLAY set. One line for the user, without the program's name;
+// empty when a display may be there.
+std::string missingDisplayReason(const EnvironmentLookup& environment, const std::vector<std::string>& arguments);
+
+// A file name's bytes as UTF-16 (what QString holds) and back, without loss.
+// Linux file names are bytes, not necessarily UTF-8 (VELUMI_HOME may name a
+// folder made under another locale): a byte that is not part of valid UTF-8
+// becomes the lone surrogate U+DC80..U+DCFF and turns back into that byte,
+// the way Python keeps such names ("surrogateescape").
+std::u16string fileNameToUtf16(std::string_view bytes);
+std::string fileNameFromUtf16(std::u16string_view text);
 
 }  // namespace velumi

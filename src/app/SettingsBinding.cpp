@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppFolders.h"
 #include "app/MainState.h"
 #include "app/SoundControls.h"
 #include "audio/playback/Sequencer.h"
@@ -60,9 +61,10 @@ void ownMenuOption(SettingsStore& store, std::string_view key, QAction* option, 
         });
 }
 
+// The folder's bytes exactly: its name need not be UTF-8.
 std::filesystem::path programFolder(const QString& settingsFolder) {
     if (settingsFolder.isEmpty()) return {};
-    return std::filesystem::path(QFile::encodeName(settingsFolder).toStdString());
+    return std::filesystem::path(fileNameFromUtf16(settingsFolder.toStdU16String()));
 }
 
 }  // namespace
@@ -176,8 +178,8 @@ void SettingsBinding::ownWindow() {
         [this](std::string_view value, std::size_t) {
             const auto parts = commaIntegers(value, 2);
             QPoint topLeft = parts_.window.frameGeometry().topLeft();
-            if (parts[0]) topLeft.setY(*parts[0]);
-            if (parts[1]) topLeft.setX(*parts[1]);
+            if (parts[0]) topLeft.setY(windowCoordinate(*parts[0]));
+            if (parts[1]) topLeft.setX(windowCoordinate(*parts[1]));
             if (onSomeScreen(topLeft)) parts_.window.move(topLeft);
         },
         [this] {
@@ -189,8 +191,8 @@ void SettingsBinding::ownWindow() {
         [this](std::string_view value, std::size_t) {
             const auto parts = commaIntegers(value, 2);
             QSize size = parts_.window.frameGeometry().size();
-            if (parts[0] && *parts[0] > 0) size.setHeight(*parts[0]);
-            if (parts[1] && *parts[1] > 0) size.setWidth(*parts[1]);
+            if (parts[0] && *parts[0] > 0) size.setHeight(windowCoordinate(*parts[0]));
+            if (parts[1] && *parts[1] > 0) size.setWidth(windowCoordinate(*parts[1]));
             parts_.setOuterSize(size);
         },
         [this] {

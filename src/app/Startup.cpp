@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
 #include <QScreen>
 
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -146,12 +147,15 @@ void startupProbe(const char* event) { probe(event); }
 Program::Program(SoundOutput& output, const QStringList& parameters) : folders_(locateAppFolders()) {
     if (!createAppFolders(folders_))
         std::fprintf(stderr, "velumi: cannot create %s; settings will not be saved\n", folders_.settingsFolder.c_str());
-    QDir::setCurrent(QString::fromStdString(folders_.settingsFolder.string()));
+    // By its bytes: the folder's name need not be UTF-8. When it could not
+    // be made (reported just above) the program runs where it was started.
+    [[maybe_unused]] const int stays = ::chdir(folders_.settingsFolder.c_str());
     QCoreApplication::setApplicationName(QStringLiteral("Velumi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velumi"));
 
-    window_ = std::make_unique<MainWindow>(output, parameters, QString::fromStdString(withTrailingSlash(folders_.settingsFolder)),
-                                     QString::fromStdString(withTrailingSlash(folders_.dataFolder)));
+    window_ = std::make_unique<MainWindow>(
+        output, parameters, QString::fromStdU16String(fileNameToUtf16(withTrailingSlash(folders_.settingsFolder))),
+        QString::fromStdU16String(fileNameToUtf16(withTrailingSlash(folders_.dataFolder))));
     if (terminated()) return;
     window_->windows().createAll(window_.get());
     applyDeferredSettings();

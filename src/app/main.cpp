@@ -2,6 +2,12 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/AppFolders.h"
+
 #include "app/QuitSignals.h"
 #include "app/QuitSequence.h"
 #include "app/Startup.h"
@@ -10,6 +16,14 @@
 #include "audio/device/SdlSoundOutput.h"
 
 int main(int argc, char** argv) {
+    // Without a display Qt aborts with a message about reinstalling; say
+    // what is missing instead.
+    if (const std::string reason = velumi::missingDisplayReason(velumi::processEnvironment,
+                                                                 std::vector<std::string>(argv + 1, argv + argc));
+        !reason.empty()) {
+        std::fprintf(stderr, "velumi: %s\n", reason.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
 
     // A desktop logout or a terminal's Ctrl+C quits like the Tools menu's

@@ -96,12 +96,12 @@ bool applyWordSpacing(TimingSettings& t, int wordSpacing) {
 bool applyFineWordSpacing(TimingSettings& t, int fine) {
     if (fine < TimingLimits::kMinFine || fine > TimingLimits::kMaxFine) return false;
     t.fineWordSpacing = fine;
-    if (tooSlow(t) && t.wordSpacing > TimingLimits::kMinWordSpacing) {
-        --t.wordSpacing;
-        t.fineWordSpacing = 0;
-        return true;
-    }
-    return false;
+    if (!tooSlow(t)) return false;
+    // W gives way when it can; F goes back to 0 either way, so that at W = 1
+    // the fine adjustment cannot push the real speed below 1 on its own.
+    if (t.wordSpacing > TimingLimits::kMinWordSpacing) --t.wordSpacing;
+    t.fineWordSpacing = 0;
+    return true;
 }
 
 int speedUpStep(int wpm) { return wpm < 50 ? wpm + 1 : wpm; }

@@ -1,11 +1,18 @@
 #include "settings/SettingsFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace velumi {
 namespace {
@@ -78,6 +85,48 @@ std::error_code removeStaleTemp(int dir, const char* name) {
     return {};
 }
 
+// How long a save waits for another instance's save to finish.
+constexpr auto kLockPatience = std::chrono::seconds(5);
+
+// Holds the advisory lock on the settings folder while a save runs, so that
+// two instances saving at once take turns. Where locks are not supported
+// (some network file systems), or another instance holds it for too long,
+// the save goes on without it: each writer's temporary file has a name of
+// its own, so the saves cannot spoil each other either way.
+bool lockFolder(int dir) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    for (;;) {
+        if (::flock(dir, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// velumi.~in.<pid>-<n>: a temporary name no other process or save uses.
+std::string ownTempName() {
+    static std::atomic<unsigned> counter{0};
+    return std::string(kSettingsTempFileName) + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// Temporary files of saves that were interrupted. Only called under the
+// lock, when no save of a running instance can be half-way.
+void removeInterruptedTemps(int dir) {
+    const int copy = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return;
+    DIR* listing = ::fdopendir(copy);
+    if (!listing) {
+        ::close(copy);
+        return;
+    }
+    const std::string prefix = std::string(kSettingsTempFileName) + ".";
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing))
+        if (std::string_view(entry->d_name).starts_with(prefix)) names.emplace_back(entry->d_name);
+    ::closedir(listing);
+    for (const std::string& name : names) removeStaleTemp(dir, name.c_str());
+}
+
 std::error_code writeTemp(int dir, const char* name, std::string_view bytes) {
     Descriptor fd(::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd.valid()) return lastError();
@@ -128,12 +177,17 @@ SettingsReadResult readSettingsFile(const std::filesystem::path& file) {
 }
 
 std::error_code writeSettingsFile(const std::filesystem::path& folder, std::string_view bytes) {
-    const std::string temp(kSettingsTempFileName);
     const std::string target(kSettingsFileName);
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) return lastError();
+    // The lock goes with the descriptor, when this function returns.
+    const bool locked = lockFolder(dir.get());
 
-    if (auto error = removeStaleTemp(dir.get(), temp.c_str())) return error;
+    // velumi.~in itself is no longer written, but a run of an older version
+    // may have left it.
+    if (auto error = removeStaleTemp(dir.get(), std::string(kSettingsTempFileName).c_str())) return error;
+    if (locked) removeInterruptedTemps(dir.get());
+    const std::string temp = ownTempName();
     if (auto error = writeTemp(dir.get(), temp.c_str(), bytes)) {
         ::unlinkat(dir.get(), temp.c_str(), 0);
         return error;

@@ -5,11 +5,14 @@
 // file that cannot be read yields empty content (the defaults stand) and a
 // status that says why.
 //
-// Writing goes through velumi.~in in the same folder: the new text is written
-// and flushed to disk there, then renamed over velumi.ini in one step, and the
-// result is made read-only (0444) so that it is not edited by accident between
-// runs. Until the rename nothing touches velumi.ini, and on any failure the
-// temporary file is removed: the old settings stay exactly as they were.
+// Writing goes through a temporary file of the writer's own in the same folder
+// (velumi.~in.<pid>-<n>): the new text is written and flushed to disk there,
+// then renamed over velumi.ini in one step, and the result is made read-only
+// (0444) so that it is not edited by accident between runs. Until the rename
+// nothing touches velumi.ini, and on any failure the temporary file is
+// removed: the old settings stay exactly as they were. Saves of several
+// instances sharing the folder take turns under an advisory lock (flock) on
+// the folder; each one is complete, and the last one wins.
 
 #include <filesystem>
 #include <string_view>

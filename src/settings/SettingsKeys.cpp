@@ -40,6 +40,16 @@ std::string passwordKeptForm(std::string_view v) { return InstructorPassword::fr
 constexpr SettingsKeyInfo single(std::string_view name, Area area, bool (*accepts)(std::string_view) = nullptr) {
     return {name, Kind::Single, 1, area, accepts, nullptr};
 }
+// A key whose reading runs a command: only its last line is applied.
+constexpr SettingsKeyInfo command(std::string_view name, Area area, bool (*accepts)(std::string_view)) {
+    return {name, Kind::Single, 1, area, accepts, nullptr, true};
+}
+// A count of a control with a range: a value outside it leaves the setting.
+template <int Low, int High>
+bool inRange(std::string_view v) {
+    const auto n = parseSettingInteger(v);
+    return n && *n >= Low && *n <= High;
+}
 constexpr SettingsKeyInfo list(std::string_view name, std::size_t limit, Area area,
                                bool (*accepts)(std::string_view) = nullptr) {
     return {name, Kind::List, limit, area, accepts, nullptr};
@@ -52,21 +62,21 @@ constexpr SettingsKeyInfo repeated(std::string_view name, std::size_t limit, Are
 }
 
 const std::array kKeys{
-    single("SPEED", Area::Morse, integer),
-    single("SPACE", Area::Morse, integer),
-    single("SPACEW", Area::Morse, integer),
-    single("SPACEWF", Area::Morse, integer),
-    single("SPACEL", Area::Morse, integer),
+    single("SPEED", Area::Morse, inRange<5, 70>),
+    single("SPACE", Area::Morse, inRange<1, 30>),
+    single("SPACEW", Area::Morse, inRange<1, 20>),
+    single("SPACEWF", Area::Morse, inRange<0, 6>),
+    single("SPACEL", Area::Morse, inRange<0, 10>),
     single("SPACEB", Area::Morse, [](std::string_view v) { return startSpaceDots(v).has_value(); }),
-    single("LANGUAGE", Area::I18n, [](std::string_view v) { return isOneOf(v, "E D F I P S M"); }),
+    command("LANGUAGE", Area::I18n, [](std::string_view v) { return isOneOf(v, "E D F I P S M"); }),
     single("LEVEL", Area::Audio, integer),
     single("RANDOM_COUNT", Area::Training, integer),
     single("WORDS", Area::Training, [](std::string_view v) { return isOneOf(v, "0 2 3 4 5 6 7 8"); }),
     single("MIXED", Area::Training, [](std::string_view v) { return isOneOf(v, "ON CALL OFF"); }),
     single("VVVVV", Area::Training, onOff),
     repeated("RANDOM", 9, Area::Training, [](std::string_view v) { return isOneOf(v, "1 2 3 4 5 6 7 8 9"); }),
-    single("COM", Area::Transmit, [](std::string_view v) { return v == "0" || comPortFromSetting(v).has_value(); }),
-    single("MONITOR_CASE", Area::Monitor, [](std::string_view v) { return isOneOf(v, "LOWER UPPER"); }),
+    command("COM", Area::Transmit, [](std::string_view v) { return v == "0" || comPortFromSetting(v).has_value(); }),
+    command("MONITOR_CASE", Area::Monitor, [](std::string_view v) { return isOneOf(v, "LOWER UPPER"); }),
     single("MONITOR_FILTER", Area::Monitor, flag),
     repeated("MONITOR_CHANNEL", 6, Area::Monitor,
              [](std::string_view v) { return isOneOf(v, "LEFT RIGHT ELKEYN ELKEYR SIMPLEKEY CTRLKEY"); }),
@@ -96,17 +106,17 @@ const std::array kKeys{
     single("PIN", Area::Transmit, [](std::string_view v) { return isOneOf(v, "-1 0 1 2 3"); }),
     single("LOGIC", Area::Transmit),
     SettingsKeyInfo{"MDPINT", Kind::Single, 1, Area::Training, nullptr, passwordKeptForm},
-    single("INSTMF", Area::Training, flag),
-    single("INSTMR", Area::Training, flag),
+    command("INSTMF", Area::Training, flag),
+    command("INSTMR", Area::Training, flag),
     single("INSTFN", Area::Training, flag),
     single("INSTFS", Area::Training, flag),
     single("ISOUND", Area::Audio, integer),
     single("OSOUND", Area::Audio, integer),
-    single("LCASE", Area::Training, flag),
+    command("LCASE", Area::Training, flag),
     single("ZCASE", Area::Display, flag),
     single("LISTW", Area::Training),
     single("LASTCHOICE", Area::App),
-    single("HINTS", Area::Display, flag),
+    command("HINTS", Area::Display, flag),
     single("WINPOS", Area::App, anyOfTwo),
     single("ZOOMPOS", Area::Display, anyOfTwo),
     single("FILTERPOS", Area::Monitor, anyOfTwo),
@@ -115,12 +125,12 @@ const std::array kKeys{
     single("AFCENTER", Area::Monitor, integer),
     single("AFBW", Area::Monitor, integer),
     single("AFACTIVE", Area::Monitor, flag),
-    single("BR_NOISE", Area::Audio, flag),
-    single("BF_NOISE", Area::Audio, flag),
-    single("BR_QSB", Area::Audio, flag),
-    single("BF_QSB", Area::Audio, flag),
-    single("BR_DRIFT", Area::Audio, flag),
-    single("BF_DRIFT", Area::Audio, flag),
+    command("BR_NOISE", Area::Audio, flag),
+    command("BF_NOISE", Area::Audio, flag),
+    command("BR_QSB", Area::Audio, flag),
+    command("BF_QSB", Area::Audio, flag),
+    command("BR_DRIFT", Area::Audio, flag),
+    command("BF_DRIFT", Area::Audio, flag),
     single("ABORTDELAY", Area::Training, flag),
     repeated("RESUMEDELAY", 4, Area::Training, [](std::string_view v) { return isOneOf(v, "0 1 2 3"); }),
     single("QUIZERROR", Area::Training, flag),
@@ -138,7 +148,7 @@ const std::array kKeys{
     single("DOTKEYER", Area::Monitor, [](std::string_view v) { return isOneOf(v, "DSR CTS DCD"); }),
     single("DASHKEYER", Area::Monitor, [](std::string_view v) { return isOneOf(v, "DSR CTS DCD"); }),
     single("POWERKEYER", Area::Monitor, [](std::string_view v) { return isOneOf(v, "DTR RTS DTRRTS"); }),
-    single("MONPTT", Area::Monitor, flag),
+    command("MONPTT", Area::Monitor, flag),
     single("ZOOM", Area::Display, flag),
     single("WINDIM", Area::App, anyOfTwo),
     single("WINKID", Area::Monitor),
@@ -149,9 +159,9 @@ const std::array kKeys{
     single("MONTEXT", Area::Monitor, flag),
     single("MONERROR", Area::Monitor, flag),
     single("MONDASH", Area::Monitor, flag),
-    single("MONCARSPEANSI", Area::Monitor, flag),
-    single("MONCARSPE", Area::Monitor, flag),
-    single("MONCARLOC", Area::Monitor, flag),
+    command("MONCARSPEANSI", Area::Monitor, flag),
+    command("MONCARSPE", Area::Monitor, flag),
+    command("MONCARLOC", Area::Monitor, flag),
     single("VERSTART", Area::Net, flag),
     single("QUIZOKDELAY", Area::Training, [](std::string_view v) { return isOneOf(v, "00 10 20 30"); }),
     single("SPEEDCALVALUE", Area::Monitor, [](std::string_view v) { return isOneOf(v, "0 1 2 3 4 5"); }),
@@ -161,7 +171,7 @@ const std::array kKeys{
     single("CHOSEN_CHAR", Area::Training),
     single("MASKED_CHAR", Area::Training),
     single("KOCHLIST", Area::Training),
-    single("KOCHCHOICE", Area::Training, [](std::string_view v) { return v == "Y"; }),
+    command("KOCHCHOICE", Area::Training, [](std::string_view v) { return v == "Y"; }),
     single("WAVFREQ", Area::Audio, [](std::string_view v) { return isOneOf(v, "11025 22050"); }),
     single("MONOSTER", Area::Audio),
     single("MP3", Area::Audio, flag),
@@ -189,7 +199,7 @@ const std::array kKeys{
     single("MENUHIDEFILE", Area::Training, flag),
     single("MENUSHOWFILE", Area::Training, flag),
     list("LESSON", kLessonCount, Area::Training, [](std::string_view v) { return parseLessonLine(v).has_value(); }),
-    single("TUNEQ", Area::Monitor, flag),
+    command("TUNEQ", Area::Monitor, flag),
     single("REPLAYRANDOM", Area::Training, flag),
     list("LOCAL_CHAR", kLocalCharLimit, Area::Morse, [](std::string_view v) { return parseLocalCharRow(v).has_value(); }),
 };

@@ -32,6 +32,10 @@ struct SettingsKeyInfo {
     // The form in which a value read from the file is written back when no
     // owner has taken the key. Null: unchanged.
     std::string (*keptForm)(std::string_view value);
+    // Reading the key runs a command (a toggle, a port being opened, the whole
+    // interface switching language): of several lines only the last one is
+    // applied, since running the command once per line could undo itself.
+    bool appliedOnce = false;
 };
 
 std::span<const SettingsKeyInfo> settingsKeys();

@@ -1,20 +1,26 @@
 #pragma once
 // What a settings file holds, and who owns each key.
 //
-// SettingsContent keeps, per key of the table, only the lines that reading
-// would act on: the last accepted line of a single key, the first accepted
+// SettingsContent keeps, per key of the table, what is written back for a key
+// nobody owns: the last accepted line of a single key, the first accepted
 // lines of a list key up to its limit, each distinct value of a repeated key.
 // Lines of unknown keys and lines whose value a key does not accept are
-// dropped. When applying a value means setting a control, applying what is
-// kept ends in the same settings as applying every line of the file in turn;
-// and it is never more than a few hundred lines whatever the file's size, so
-// a damaged file can neither fill memory nor keep the owners busy for long.
+// dropped, so a bad line never displaces an earlier good one.
 //
+// It also keeps the lines to apply, in file order, since a line's effect can
+// depend on the lines before it (SPACEWF=6 then SPACEW=3 ends with no fine
+// spacing, as SPACEW resets it). Every line of a single key is applied in
+// turn, except for keys whose reading runs a command (SettingsKeyInfo::
+// appliedOnce): only their last line is. A repeated key's distinct values are
+// applied once each, at their last line. However large a damaged file is,
+// what is kept stays small: past a few thousand lines the earlier lines of a
+// single key are dropped in favour of its last one.
 // SettingsStore hands kept lines to the key's owner and asks owners what to
 // write. A key nobody owns yet is written back exactly as it was read, so a
 // setting is never lost because the code that uses it is missing.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,8 +46,31 @@ public:
     // Every kept line in the order of the key table.
     std::vector<SettingsLine> lines() const;
 
+    // A line to apply: the key's index in the table, the line's position
+    // among the key's kept values (the i-th MSG line is message i + 1) and
+    // its value.
+    struct AppliedLine {
+        std::size_t keyIndex;
+        std::size_t index;
+        std::string_view value;
+    };
+    // The lines to apply, in file order.
+    std::vector<AppliedLine> appliedLines() const;
+
 private:
-    std::vector<std::vector<std::string>> values_;  // by key index
+    struct LoggedLine {
+        std::size_t keyIndex;
+        std::uint64_t number;  // line number among accepted lines
+        std::string value;
+    };
+    bool isKept(const LoggedLine& line) const;
+    bool isApplied(const LoggedLine& line) const;
+    void compact();
+
+    std::vector<std::vector<std::string>> values_;     // by key index
+    std::vector<std::vector<std::uint64_t>> numbers_;  // by key index: line number of each kept value
+    std::vector<LoggedLine> log_;                      // accepted lines in file order
+    std::uint64_t nextNumber_ = 0;
 };
 
 SettingsContent settingsContentFromBytes(std::string_view bytes);
@@ -64,8 +93,8 @@ public:
     void own(std::string_view key, Reader reader, Writer writer);
     bool isOwned(std::string_view key) const;
 
-    // Takes the content of a file and hands each kept line to its owner, key
-    // by key in table order (keys come after the keys they depend on).
+    // Takes the content of a file and hands each line to apply to its owner,
+    // in file order.
     void load(SettingsContent content);
     const SettingsContent& content() const { return content_; }
 

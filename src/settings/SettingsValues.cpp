@@ -244,6 +244,8 @@ std::string commaIntegersValue(std::span<const int> values) {
     return out;
 }
 
+int windowCoordinate(int value) { return std::clamp(value, -kWindowCoordinateLimit, kWindowCoordinateLimit); }
+
 std::array<int, 2> kidWindowSizeFromSetting(std::string_view value) {
     const auto parts = commaIntegers(value, 2);
     return {parts[0].value_or(0), parts[1].value_or(0)};

@@ -134,6 +134,11 @@ std::string pairsBestValue(std::span<const int> scores);
 // integers; each part is there only when it parses.
 std::vector<std::optional<int>> commaIntegers(std::string_view value, std::size_t count);
 std::string commaIntegersValue(std::span<const int> values);
+// Window positions and sizes (WINPOS, WINDIM) far outside any screen are
+// brought within +-kWindowCoordinateLimit pixels before anything is added to
+// them (a frame, a title bar), so that no sum can overflow.
+inline constexpr int kWindowCoordinateLimit = 1 << 20;
+int windowCoordinate(int value);
 // WINKID: height,width; a part that does not parse is 0 (0 = computed at start).
 std::array<int, 2> kidWindowSizeFromSetting(std::string_view value);
 

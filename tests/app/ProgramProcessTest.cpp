@@ -40,6 +40,26 @@ TEST_P(ProgramProcess, QuitSignalEndsWithStatusZero) {
     EXPECT_TRUE(QFileInfo(home.path()).isDir());
 }
 
+// Started where there is no display at all (a service, an SSH session):
+// one plain line and status 1, not Qt's abort.
+TEST(ProgramWithoutDisplay, SaysSoInOneLineAndExitsWithOne) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = velumi::test::programEnvironment(home.path());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(QString::fromLatin1(name));
+
+    QProcess velumi;
+    velumi.setProcessEnvironment(environment);
+    velumi.start(QStringLiteral(VELUMI_EXECUTABLE), {});
+    ASSERT_TRUE(velumi.waitForFinished(10000));
+    const QByteArray errors = velumi.readAllStandardError();
+    EXPECT_EQ(velumi.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(velumi.exitCode(), 1) << errors.toStdString();
+    EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.startsWith("velumi: no display")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("QT_QPA_PLATFORM=offscreen")) << errors.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramProcess, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 }  // namespace

@@ -73,6 +73,63 @@ TEST(AppFolders, VelumiHomeThenXdgThenHome) {
     }
 }
 
+TEST(AppFolders, AMissingDisplayIsToldBeforeQtStarts) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> arguments;
+        bool missing;
+    };
+    const std::vector<Case> cases{
+        {"nothing set", {}, {}, true},
+        {"X display", {{"DISPLAY", ":0"}}, {}, false},
+        {"Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, false},
+        {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, false},
+        {"xcb needs X", {{"QT_QPA_PLATFORM", "xcb"}}, {}, true},
+        {"a list of display platforms", {{"QT_QPA_PLATFORM", "wayland;xcb"}}, {}, true},
+        {"a list ending in one without", {{"QT_QPA_PLATFORM", "wayland;offscreen"}}, {}, false},
+        {"-platform argument", {}, {"-platform", "offscreen"}, false},
+        {"a mode argument is no platform", {}, {"/F", "S=25"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reason = missingDisplayReason(
+            [&](const char* name) {
+                const auto found = c.environment.find(name);
+                return found == c.environment.end() ? std::string() : found->second;
+            },
+            c.arguments);
+        EXPECT_EQ(!reason.empty(), c.missing) << reason;
+        if (c.missing) {
+            EXPECT_NE(reason.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << reason;
+        }
+    }
+}
+
+// Folder names travel through QString as UTF-16 and must come back as the
+// very bytes the file system has, UTF-8 or not.
+TEST(AppFolders, FileNamesSurviveTheTripThroughUtf16) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"ASCII", "/home/ann/velumi", u"/home/ann/velumi"},
+        {"UTF-8", "/home/Ren\xC3\xA9/\xF0\x9F\x8E\xB5", u"/home/Ren\u00E9/\U0001F3B5"},
+        {"Latin-1 bytes", "/home/Ren\xE9", u"/home/Ren\xDCE9"},
+        {"stray continuation and invalid bytes", std::string("/tmp/\x80\xFF\xFE"), u"/tmp/\xDC80\xDCFF\xDCFE"},
+        {"truncated sequence", "/tmp/\xE2\x82", u"/tmp/\xDCE2\xDC82"},
+        {"overlong slash", "/tmp/\xC0\xAF", u"/tmp/\xDCC0\xDCAF"},
+        {"encoded surrogate", "/tmp/\xED\xA0\x80", u"/tmp/\xDCED\xDCA0\xDC80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(fileNameToUtf16(c.bytes) == c.utf16);
+        EXPECT_EQ(fileNameFromUtf16(fileNameToUtf16(c.bytes)), c.bytes);
+    }
+}
+
 TEST(AppFolders, CreatedWhenMissingAndShownWithTrailingSlash) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "velumi-folders-test";
     std::filesystem::remove_all(root);

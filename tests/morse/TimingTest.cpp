@@ -112,6 +112,33 @@ TEST(Timing, RecalculationKeepsRealSpeedAtLeastOne) {
     EXPECT_EQ(l.charSpacing, 4);
 }
 
+// The recalculation rules at the edge where the value they would lower is
+// already at its minimum: the real speed must still not fall below 1.
+TEST(Timing, RecalculationAtTheMinimumStillKeepsRealSpeedAtLeastOne) {
+    struct Case {
+        const char* name;
+        TimingSettings before;
+        bool (*apply)(TimingSettings&, int);
+        int value;
+        int wordSpacing, fine;
+    };
+    const Case cases[] = {
+        // D = 15 * 14 + 27 + 7 + F = 244 + F: F = 2 gives 246 > 245
+        {"F at W = 1 goes back to 0", {.wpm = 5, .charSpacing = 14}, applyFineWordSpacing, 2, 1, 0},
+        {"F at W = 1 that fits is kept", {.wpm = 5, .charSpacing = 14}, applyFineWordSpacing, 1, 1, 1},
+        // D = 75 + 27 + 140 + F = 242 + F: F = 4 too slow, W gives way
+        {"F above W = 1 lowers W", {.wpm = 5, .charSpacing = 5, .wordSpacing = 20}, applyFineWordSpacing, 4, 19, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimingSettings t = c.before;
+        c.apply(t, c.value);
+        EXPECT_EQ(t.wordSpacing, c.wordSpacing);
+        EXPECT_EQ(t.fineWordSpacing, c.fine);
+        EXPECT_GE(realSpeed(t), 1.0);
+    }
+}
+
 TEST(Timing, SpeedStepsAndMilliseconds) {
     EXPECT_EQ(speedUpStep(49), 50);
     EXPECT_EQ(speedUpStep(50), 50);

@@ -235,6 +235,24 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
              EXPECT_EQ(f.state().timing.wordSpacing, 1);
              EXPECT_EQ(f.state().timing.leadingSpaces, 0);
          }},
+        {"a later out-of-range line leaves the earlier one",
+         fileWith({"SPACE=5", "SPACE=31", "SPACEW=5", "SPACEW=0", "SPACEL=3", "SPACEL=11", "SPEED=25", "SPEED=71"}),
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().timing.charSpacing, 5);
+             EXPECT_EQ(f.state().timing.wordSpacing, 5);
+             EXPECT_EQ(f.state().timing.leadingSpaces, 3);
+             EXPECT_EQ(f.state().timing.wpm, 25);
+         }},
+        {"a word spacing after the fine one resets it", fileWith({"SPACEWF=6", "SPACEW=3"}),
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().timing.wordSpacing, 3);
+             EXPECT_EQ(f.state().timing.fineWordSpacing, 0);
+         }},
+        {"a fine spacing after the word one stays", fileWith({"SPACEW=3", "SPACEWF=6"}),
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.state().timing.wordSpacing, 3);
+             EXPECT_EQ(f.state().timing.fineWordSpacing, 6);
+         }},
         {"LASTCHOICE=9 gives Alphabet", fileWith({"LASTCHOICE=9"}),
          [](const MainWindow& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
         {"LASTCHOICE=7 never enters Monitoring", fileWith({"LASTCHOICE=7"}),
@@ -269,6 +287,26 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
         SCOPED_TRACE(c.name);
         putIni(c.bytes);
         c.check(startShown());
+        program_.reset();
+    }
+}
+
+// Positions and sizes at the ends of int come back as a window on the screen
+// and are saved back as such, never wrapped round to negative values.
+TEST_F(SettingsBindingTest, ExtremeWindowPositionsAndSizesStayOnTheScreen) {
+    const char* const extremes[] = {"2147483647,2147483647", "-2147483648,-2147483648", "2147483647,-2147483648",
+                                    "2147483600,10"};
+    for (const char* value : extremes) {
+        SCOPED_TRACE(value);
+        putIni(fileWith({std::string("WINPOS=") + value, std::string("WINDIM=") + value}));
+        MainWindow& form = startShown();
+        EXPECT_EQ(form.frameGeometry().topLeft(), MainWindow::kDesignedPosition);
+        EXPECT_GT(form.width(), 0);
+        EXPECT_LE(form.frameGeometry().width(), MainWindow::kMaximumSize.width());
+        const std::string written = quit(form);
+        EXPECT_TRUE(hasLine(written, "WINPOS=2,2")) << written;
+        EXPECT_EQ(written.find("WINDIM=-"), std::string::npos) << written;
+        EXPECT_EQ(written.find(",-"), std::string::npos) << written;
         program_.reset();
     }
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +130,36 @@ TEST_F(SettingsFileTest, AFailureLeavesTheOldFileExactlyAsItWas) {
         EXPECT_EQ(fs::is_directory(temp()), c.tempExpected) << c.name;
         EXPECT_EQ(fs::exists(temp()), c.tempExpected) << c.name;
     }
+}
+
+// Two instances quitting at the same moment over one settings folder: every
+// save succeeds and is complete, the last one wins, nothing is left behind.
+TEST_F(SettingsFileTest, TwoInstancesSavingAtOnceBothSucceed) {
+    put(dir_ / "velumi.~in.99999999-0", "left by a crash", fs::perms(0444));
+    const std::string saves[] = {"[VELUMI V5.2.9 DX]\r\nSPEED=20\r\n" + std::string(20000, 'a'),
+                                 "[VELUMI V5.2.9 DX]\r\nSPEED=30\r\n" + std::string(30000, 'b')};
+    constexpr int kSaves = 150;
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            int failures = 0;
+            for (int n = 0; n < kSaves; ++n) failures += writeSettingsFile(dir_, saves[i]) ? 1 : 0;
+            ::_exit(std::min(failures, 100));
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in one instance";
+    }
+    const std::string last = contents(ini());
+    EXPECT_TRUE(last == saves[0] || last == saves[1]) << last.size() << " bytes";
+    EXPECT_EQ(mode(ini()), 0444u);
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename(), "velumi.ini") << "left behind";
 }
 
 TEST_F(SettingsFileTest, AMissingFolderIsAnError) {

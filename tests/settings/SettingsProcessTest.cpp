@@ -16,7 +16,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -83,6 +91,76 @@ TEST_F(SettingsProcess, AStartAndQuitCycleLeavesAReadOnlyFileThatTheNextRunKeeps
 
     runAndTerminate();
     EXPECT_EQ(readAll(ini()), second.chopped(ignored.size()));
+}
+
+// Runs velumi with VELUMI_HOME set to `home` as raw bytes (QProcess would
+// take the environment as text), waits until it is idle and ends it with
+// SIGTERM; returns its exit status, or -1 when it did not get that far.
+int runWithRawHome(const std::string& home) {
+    int errors[2];
+    if (::pipe(errors) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        ::dup2(errors[1], STDERR_FILENO);
+        ::close(errors[0]);
+        ::setenv("VELUMI_HOME", home.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("VELUMI_STARTUP_PROBE", "1", 1);
+        ::execl(VELUMI_EXECUTABLE, VELUMI_EXECUTABLE, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(errors[1]);
+    // Waits at most `limit` for `done`, reading what the program says.
+    std::string text;
+    const auto readUntil = [&](std::chrono::seconds limit, const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        char buffer[4096];
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{errors[0], POLLIN, 0};
+            if (::poll(&p, 1, 50) == 1) {
+                const ssize_t n = ::read(errors[0], buffer, sizeof buffer);
+                if (n > 0) text.append(buffer, static_cast<size_t>(n));
+            }
+        }
+        return done();
+    };
+    const bool idle = readUntil(std::chrono::seconds(20), [&] { return text.find("velumi-probe: idle") != std::string::npos; });
+    int status = 0;
+    bool ended = false;
+    ::kill(child, SIGTERM);
+    readUntil(std::chrono::seconds(10), [&] { return ended = ended || ::waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ::close(errors[0]);
+    EXPECT_TRUE(idle) << text;
+    EXPECT_TRUE(ended) << "still running after SIGTERM:\n" << text;
+    return idle && ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A program folder whose name is not UTF-8 (made under a Latin-1 locale)
+// holds the settings like any other: they are read from it and saved to it.
+TEST_F(SettingsProcess, AProgramFolderWhoseNameIsNotUtf8KeepsItsSettings) {
+    const std::string home = QFile::encodeName(home_.path()).toStdString() + "/Ren\xE9-\xFF";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    const std::string ini = home + "/velumi.ini";
+    {
+        std::FILE* file = std::fopen(ini.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("[VELUMI V5.2.9 DX]\r\nSPEED=33\r\n", file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(runWithRawHome(home), 0);
+    std::FILE* file = std::fopen(ini.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string written(1 << 16, '\0');
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+    EXPECT_NE(written.find("\r\nSPEED=33\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\r\nLANGUAGE=E\r\n"), std::string::npos) << "the file was written back";
 }
 
 }  // namespace

@@ -137,6 +137,76 @@ TEST(SettingsStore, KeepsWhatReadingWouldActOn) {
     }
 }
 
+// Out-of-range values never displace an earlier good line.
+TEST(SettingsStore, OutOfRangeCountsLeaveTheEarlierLine) {
+    struct Case {
+        const char* key;
+        const char* good;
+        const char* outOfRange;
+    };
+    const Case cases[] = {
+        {"SPEED", "25", "71"},  {"SPEED", "5", "4"},    {"SPACE", "5", "31"}, {"SPACE", "5", "0"},
+        {"SPACEW", "5", "0"},   {"SPACEW", "5", "21"},  {"SPACEWF", "6", "7"}, {"SPACEWF", "0", "-1"},
+        {"SPACEL", "3", "11"},  {"SPACEL", "3", "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.outOfRange);
+        EXPECT_EQ(contentOf({{c.key, c.good}, {c.key, c.outOfRange}}).values(c.key), Values{c.good});
+    }
+}
+
+// Lines reach their owners in file order, each line of a plain key in turn;
+// a key whose reading runs a command gets only its last line.
+TEST(SettingsStore, OwnersReceiveLinesInFileOrder) {
+    struct Case {
+        const char* name;
+        std::vector<SettingsLine> lines;
+        Values received;  // KEY=value#index in the order the owners got them
+    };
+    const Case cases[] = {
+        {"across keys", {{"SPACEWF", "6"}, {"SPACEW", "3"}}, {"SPACEWF=6#0", "SPACEW=3#0"}},
+        {"every line of a plain key", {{"SPACEW", "3"}, {"SPACEWF", "6"}, {"SPACEW", "2"}},
+         {"SPACEW=3#0", "SPACEWF=6#0", "SPACEW=2#0"}},
+        {"a command key once, at its last line",
+         {{"LANGUAGE", "F"}, {"SPACEW", "2"}, {"LANGUAGE", "D"}, {"LANGUAGE", "X"}},
+         {"SPACEW=2#0", "LANGUAGE=D#0"}},
+        {"list entries keep their numbers", {{"MSG", "a"}, {"SPACEW", "2"}, {"MSG", "b"}},
+         {"MSG=a#0", "SPACEW=2#0", "MSG=b#1"}},
+        {"a repeated value once, at its last line", {{"RANDOM", "1"}, {"RANDOM", "6"}, {"RANDOM", "1"}},
+         {"RANDOM=6#0", "RANDOM=1#1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore store;
+        Values received;
+        for (const char* key : {"SPACEW", "SPACEWF", "LANGUAGE", "MSG", "RANDOM"})
+            store.own(
+                key,
+                [&received, key](std::string_view v, size_t i) {
+                    received.push_back(std::string(key) + "=" + std::string(v) + "#" + std::to_string(i));
+                },
+                [] { return Values{}; });
+        store.load(contentOf(c.lines));
+        EXPECT_EQ(received, c.received);
+    }
+}
+
+// A damaged file of endless lines is applied in bounded time and memory and
+// still ends in the settings of its last lines.
+TEST(SettingsStore, EndlessRepeatsStayBounded) {
+    SettingsContent content;
+    for (int i = 0; i < 300000; ++i) {
+        content.add("SPEED", std::to_string(5 + i % 60));
+        content.add("LANGUAGE", i % 2 ? "F" : "D");
+    }
+    content.add("SPEED", "33");
+    const auto applied = content.appliedLines();
+    EXPECT_LT(applied.size(), 10000u);
+    ASSERT_FALSE(applied.empty());
+    EXPECT_EQ(applied.back().value, "33");
+    EXPECT_EQ(content.values("LANGUAGE"), Values{"F"});
+}
+
 TEST(SettingsStore, AFileWithOnlyTheHeaderIsLikeNoFile) {
     EXPECT_TRUE(settingsContentFromBytes("[VELUMI V5.2.9 DX]\r\n").empty());
     EXPECT_TRUE(settingsContentFromBytes("").empty());

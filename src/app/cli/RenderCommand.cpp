@@ -24,6 +24,9 @@ int runRender(const SoundOptions& options, std::ostream& err) {
     TextRenderingWalker walker(table, utf8ToCp1252(text), options.groupGaps);
     const RenderFlags flags = fileModeFlags(options);
 
+    // Ctrl+C, kill or a closed terminal must not leave a temporary file of
+    // hundreds of megabytes behind.
+    WavFileWriter::removeTemporaryOnSignals();
     WavFileWriter writer;
     if (!writer.open(options.out, WavFormat{}, error)) {
         err << "velumi-cli render: " << error << "\n";

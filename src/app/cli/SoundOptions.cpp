@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "audio/ToneTables.h"
@@ -57,6 +58,7 @@ bool applyInt(const std::string& name, const std::string& text, const IntRule& r
 bool parseSoundOptions(Command command, const std::vector<std::string>& args, SoundOptions& o, std::string& error) {
     int noise = 0, qsb = 0, drift = 0;
     bool noiseSet = false, qsbSet = false, driftSet = false, textSet = false, outSet = false;
+    bool fmaxSet = false, fminSet = false;
     TimingSettings& t = o.timing;
     const std::map<std::string, IntRule> ints = {
         {"--wpm", {&t.wpm, 5, 70, {}}},
@@ -131,18 +133,23 @@ bool parseSoundOptions(Command command, const std::vector<std::string>& args, So
             }
             outSet = true;
         } else if (name == "--seed") {
-            long long seed = 0;
+            std::uint64_t seed = 0;
             if (!value(v)) return false;
-            if (!parseInt(v, seed) || seed < 0) {
-                error = "--seed must be a whole number of 0 or more (got \"" + v + "\")";
+            const char* end = v.data() + v.size();
+            const auto [ptr, ec] = std::from_chars(v.data(), end, seed);
+            if (v.empty() || ec != std::errc() || ptr != end) {
+                error = "--seed must be a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<std::uint64_t>::max()) + " (got \"" + v + "\")";
                 return false;
             }
-            o.seed = static_cast<std::uint64_t>(seed);
+            o.seed = seed;
         } else if (auto it = ints.find(name); it != ints.end() && (name != "--device" || command == Command::Play)) {
             if (!value(v) || !applyInt(name, v, it->second, error)) return false;
             noiseSet |= name == "--noise";
             qsbSet |= name == "--qsb";
             driftSet |= name == "--drift";
+            fmaxSet |= name == "--fmax";
+            fminSet |= name == "--fmin";
         } else {
             error = "unknown option " + name;
             return false;
@@ -164,6 +171,11 @@ bool parseSoundOptions(Command command, const std::vector<std::string>& args, So
         error = "--out is required";
         return false;
     }
+    // Limits left at their defaults follow the pitch, as the drift window's
+    // do when the pitch slider moves: Fmax is pulled up to the pitch, Fmin
+    // down to it. Only limits the user gave can contradict the pitch.
+    if (!fmaxSet && o.fmax < o.pitch) o.fmax = o.pitch;
+    if (!fminSet && o.fmin > o.pitch) o.fmin = o.pitch;
     if (o.fmax < o.pitch) {
         error = "--fmax must not be below --pitch (" + std::to_string(o.pitch) + " Hz)";
         return false;
@@ -181,6 +193,11 @@ std::string usage(Command command) {
                              "       velumi-cli render --text-file PATH|- --out FILE.wav [options]\n\n"
                              "Writes the Morse code of TEXT to a WAV file (22050 Hz, stereo, 16-bit), exactly as\n"
                              "Velumi sounds it when the text box is replayed.\n\n"
+                             "A regular FILE is replaced only once it is complete; a symbolic link keeps\n"
+                             "pointing where it did. FILE \"-\" (or /dev/stdout) streams the WAV to standard\n"
+                             "output; a pipe, FIFO or device is written to, never replaced. A stream\n"
+                             "cannot seek back, so its header gives the largest WAV size (0xFFFFFFFF),\n"
+                             "as WAV streamers do: players read the data up to the end of the stream.\n\n"
                              "Text:\n"
                              "  --text TEXT            the text to render\n"
                              "  --text-file PATH       read the text from a UTF-8 file, - for standard input;\n"
@@ -209,9 +226,12 @@ std::string usage(Command command) {
          "  --qsb 0..20            add fading of this depth in dB\n"
          "  --qsb-speed 2|6|10     fading speed: fast, medium, slow (6)\n"
          "  --drift 0..50          add frequency drift in Hz per character\n"
-         "  --fmax HZ              highest drift frequency, pitch..1500 (1300)\n"
-         "  --fmin HZ              lowest drift frequency, 100..pitch (300)\n"
-         "  --seed N               seed of the noise and fading generator\n";
+         "  --fmax HZ              highest drift frequency, pitch..1500 (1300, or the pitch\n"
+         "                         when that is higher)\n"
+         "  --fmin HZ              lowest drift frequency, 100..pitch (300, or the pitch\n"
+         "                         when that is lower)\n"
+         "  --seed N               seed of the noise and fading generator,\n"
+         "                         0..18446744073709551615\n";
     if (!render)
         s += "Sound card:\n"
              "  --device N             output device index, -1 for the system default (-1)\n"
