@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/GroupsCommand.h"
+#include "app/cli/RecordCommand.h"
 #include "app/cli/RenderCommand.h"
 #include "app/cli/SoundOptions.h"
 #ifdef VELUMI_CLI_PLAY
@@ -18,6 +19,7 @@ const char* kGeneralUsage =
     "Usage: velumi-cli COMMAND [options]\n\n"
     "Commands:\n"
     "  render   write the Morse code of a text to a WAV file\n"
+    "  record   record a text as a WAV file in the recording panel's formats\n"
     "  groups   print a series of random groups, as the Random mode makes them\n"
 #ifdef VELUMI_CLI_PLAY
     "  play     play the Morse code of a text on the sound card\n"
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "groups") return runGroupsCommand(args);
+    if (command == "record") return runRecordCommand(args, std::cout, std::cerr);
     Command which;
     if (command == "render") {
         which = Command::Render;
