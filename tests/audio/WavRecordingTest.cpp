@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "audio/RecordingSettings.h"
 #include "audio/WavRecording.h"
 #include "morse/Cp1252.h"
 
@@ -307,6 +308,24 @@ TEST(WavRecording, NeverReplacesSpecialFilesAndKeepsLinks) {
     EXPECT_EQ(record(dir.path / "gone" / "x.wav").message, "Err " + std::to_string(ENOENT) + " : Write error");
 
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"dangling.wav", "folder.wav", "link.wav", "pipe.wav", "target.wav"}));
+}
+
+}  // namespace
+}  // namespace velumi
+
+namespace velumi {
+namespace {
+
+TEST(RecordingSettings, RoundTripAndFallbacks) {
+    for (int rate : {11025, 22050})
+        for (int format = 1; format <= 4; ++format)
+            for (bool mp3 : {false, true}) {
+                const RecordingSettings s{{rate, static_cast<RecordingSampleFormat>(format)}, mp3};
+                EXPECT_EQ(recordingSettingsFromContent(settingsContentFromBytes(formatSettings(recordingSettingsLines(s)))), s);
+            }
+    const auto odd = recordingSettingsFromContent(
+        settingsContentFromBytes("[VELUMI V5.2.9 DX]\r\nWAVFREQ=44100\r\nMONOSTER=7\r\nMP3=x\r\n"));
+    EXPECT_EQ(odd, RecordingSettings{});
 }
 
 }  // namespace

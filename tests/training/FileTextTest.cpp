@@ -9,6 +9,7 @@
 #include "morse/Cp1252.h"
 #include "morse/MorseTables.h"
 #include "morse/PlayQueue.h"
+#include "training/FilePlayerSettings.h"
 #include "training/FileText.h"
 
 namespace velumi {
@@ -181,6 +182,27 @@ TEST(FileText, UtfToAnsiRepairsUtf8ReadAsWindows1252) {
     EXPECT_EQ(repairedMisreadUtf8(shownWrongly), utf8);
     // Pressing it again on the repaired text damages the accented letters.
     EXPECT_NE(repairedMisreadUtf8(utf8), utf8);
+}
+
+}  // namespace
+}  // namespace velumi
+
+namespace velumi {
+namespace {
+
+TEST(FilePlayerSettings, RoundTripThroughTheFile) {
+    FilePlayerSettings s;
+    s.lastFileFolder = "/home/op/my texts";
+    s.spaceAtLineEnd = true;
+    s.positionByClick = true;
+    s.ansiWarningOff = true;
+    s.showWhenStopping = true;
+    s.mask = {'[', -1};
+    const auto back = filePlayerSettingsFromContent(settingsContentFromBytes(formatSettings(filePlayerSettingsLines(s))));
+    EXPECT_EQ(back, s);
+    EXPECT_EQ(filePlayerSettingsFromContent(settingsContentFromBytes("")), FilePlayerSettings{});
+    EXPECT_EQ(filePlayerSettingsFromContent(settingsContentFromBytes(formatSettings(filePlayerSettingsLines({})))),
+              FilePlayerSettings{});
 }
 
 }  // namespace
