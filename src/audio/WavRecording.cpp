@@ -267,9 +267,17 @@ RecordingOutcome writeRecording(const std::string& path, const MorseTable& table
     std::string staging(header.begin(), header.end());
     staging.reserve(kStagingBytes + (8 << 20));
     RecordingRenderer renderer(table, tone, t, f);
+    // A recording has no noise, fading or drift, so a character sounds the
+    // same every time: each is rendered once and copied afterwards.
+    std::array<std::optional<std::string>, 256> rendered;
     std::uint64_t written = 0;
     for (char ch : recordedText) {
-        renderer.appendCharacter(static_cast<unsigned char>(ch), staging);
+        auto& samples = rendered[static_cast<unsigned char>(ch)];
+        if (!samples) {
+            samples.emplace();
+            renderer.appendCharacter(static_cast<unsigned char>(ch), *samples);
+        }
+        staging += *samples;
         if (staging.size() >= kStagingBytes) {
             if (!writeAll(fd, staging.data(), staging.size())) return abandon(errno, "cannot write " + tempPath);
             written += staging.size();

@@ -265,6 +265,15 @@ void PlayableText::add(Kind kind, std::size_t viewLength) {
 PlayableText::PlayableText(std::string_view display, bool spaceAtLineEnd) {
     sounded_.reserve(display.size());
     for (std::size_t i = 0; i < display.size();) {
+        // Runs of ASCII other than line breaks go over in one piece.
+        std::size_t run = i;
+        while (run < display.size() && static_cast<unsigned char>(display[run]) < 0x80 && display[run] != '\n') ++run;
+        if (run > i) {
+            sounded_.append(display, i, run - i);
+            add(Kind::Same, run - i);
+            i = run;
+            continue;
+        }
         char32_t cp;
         std::size_t n = decodeUtf8(display, i, cp);
         if (n == 0) n = 1, cp = 0xFFFD;
