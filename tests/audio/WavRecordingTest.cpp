@@ -320,9 +320,13 @@ TEST(RecordingSettings, RoundTripAndFallbacks) {
     for (int rate : {11025, 22050})
         for (int format = 1; format <= 4; ++format)
             for (bool mp3 : {false, true}) {
-                const RecordingSettings s{{rate, static_cast<RecordingSampleFormat>(format)}, mp3};
+                const RecordingSettings s{{rate, static_cast<RecordingSampleFormat>(format)}, mp3, {}};
                 EXPECT_EQ(recordingSettingsFromContent(settingsContentFromBytes(formatSettings(recordingSettingsLines(s)))), s);
             }
+    RecordingSettings withCommand;
+    withCommand.converter = {"/opt/my lame/lame", "--preset", "standard", "{wav}", "{mp3}"};
+    EXPECT_EQ(recordingSettingsFromContent(settingsContentFromBytes(formatSettings(recordingSettingsLines(withCommand)))),
+              withCommand);
     const auto odd = recordingSettingsFromContent(
         settingsContentFromBytes("[VELUMI V5.2.9 DX]\r\nWAVFREQ=44100\r\nMONOSTER=7\r\nMP3=x\r\n"));
     EXPECT_EQ(odd, RecordingSettings{});
