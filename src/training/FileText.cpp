@@ -151,7 +151,7 @@ std::string_view FileTextLoad::message() const {
     }
 }
 
-FileTextLoad decodeFileText(std::string bytes) {
+FileTextLoad decodeFileText(std::string bytes, std::size_t maxLines) {
     FileTextLoad load;
     std::string_view view(bytes);
     if (view.size() >= 2 && (view.substr(0, 2) == "\xFF\xFE" || view.substr(0, 2) == "\xFE\xFF")) {
@@ -166,7 +166,7 @@ FileTextLoad decodeFileText(std::string bytes) {
         return load;
     }
     const std::size_t lines = normaliseLineEnds(bytes);
-    if (lines > kMaxFileLines) {
+    if (lines > maxLines) {
         load.problem = FileTextProblem::TooManyLines;
         load.lineCount = lines;
         return load;
@@ -185,7 +185,9 @@ FileTextLoad decodeFileText(std::string bytes) {
     return load;
 }
 
-FileTextLoad loadFileText(const std::filesystem::path& file) {
+FileTextLoad loadFileText(const std::filesystem::path& file) { return loadFileText(file, kMaxFileLines); }
+
+FileTextLoad loadFileText(const std::filesystem::path& file, std::size_t maxLines) {
     FileTextLoad load;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     const auto fail = [&](int code) {
@@ -222,7 +224,7 @@ FileTextLoad loadFileText(const std::filesystem::path& file) {
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return decodeFileText(std::move(bytes));
+    return decodeFileText(std::move(bytes), maxLines);
 }
 
 std::string repairedMisreadUtf8(std::string_view displayUtf8) {

@@ -55,8 +55,11 @@ struct FileTextLoad {
 // the caller keeps its previous text. A 20 MB file costs about twice its
 // size in memory while it is decoded.
 FileTextLoad loadFileText(const std::filesystem::path& file);
-// The same from bytes already read (standard input, tests).
-FileTextLoad decodeFileText(std::string bytes);
+// The same from bytes already read (standard input, tests). `maxLines` is
+// the File mode's limit; other readers of text files (the lesson import)
+// pass their own.
+FileTextLoad decodeFileText(std::string bytes, std::size_t maxLines = kMaxFileLines);
+FileTextLoad loadFileText(const std::filesystem::path& file, std::size_t maxLines);
 
 // "U>A": the view's text taken to Windows-1252 bytes and those read as UTF-8.
 // On a text that was not UTF-8 the invalid bytes become U+FFFD, damaging the

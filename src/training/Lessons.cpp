@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "morse/Cp1252.h"
+#include "training/FileText.h"
 
 namespace velumi {
 namespace {
@@ -144,6 +145,14 @@ LessonImportRead readLessonImport(std::string_view fileText) {
         read.lines.push_back(line);
     }
     return read;
+}
+
+std::optional<LessonImportRead> readLessonImportFile(const std::filesystem::path& file) {
+    // Reading stops at the 61st lesson anyway; the line limit only keeps a
+    // huge file from being decoded whole.
+    const FileTextLoad load = loadFileText(file, 1'000'000);
+    if (!load.ok()) return std::nullopt;
+    return readLessonImport(utf8ToCp1252(load.displayUtf8));
 }
 
 LessonImportResult applyLessonImport(LessonBook& book, const std::vector<std::string>& listLines,

@@ -5,6 +5,7 @@
 // single space. Lesson numbers are 1..60 everywhere in this interface.
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,6 +108,9 @@ struct LessonImportRead {
 // `fileText` is the file decoded to Windows-1252 (see FileText.h for the
 // reading); lines end with CR LF, LF or CR.
 LessonImportRead readLessonImport(std::string_view fileText);
+// The same from a file, read as the File mode reads text files (UTF-8, else
+// Windows-1252); nullopt when it cannot be read ("Ne peut ouvrir le fichier").
+std::optional<LessonImportRead> readLessonImportFile(const std::filesystem::path& file);
 
 struct LessonImportResult {
     bool applied = false;

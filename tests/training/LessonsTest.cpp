@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "morse/Cp1252.h"
 #include "settings/SettingsStore.h"
 #include "training/Lessons.h"
@@ -134,6 +139,20 @@ TEST(Lessons, ImportReadsLessonsAndSkipsComments) {
     const auto tooMany = readLessonImport(many);
     EXPECT_EQ(tooMany.error, kTooManyLessonsMessage);
     EXPECT_EQ(tooMany.lines.size(), 60u);
+}
+
+TEST(Lessons, ImportFileInEitherEncoding) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velumi-lessons-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "utf8.txt") << "// accents\n\xC3\xA9 \xC3\xA0\nk m r\n";
+    std::ofstream(dir / "cp1252.txt") << "// accents\r\n\xE9 \xE0\r\nk m r\r\n";
+    const auto a = readLessonImportFile(dir / "utf8.txt");
+    const auto b = readLessonImportFile(dir / "cp1252.txt");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->lines, (std::vector<std::string>{"\xE9\xE0", "kmr"}));
+    EXPECT_EQ(b->lines, a->lines);
+    EXPECT_FALSE(readLessonImportFile(dir / "missing.txt"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Lessons, ImportStartNumberMustLeaveRoomForEveryLesson) {
