@@ -189,7 +189,9 @@ FileTextLoad loadFileText(const std::filesystem::path& file) { return loadFileTe
 
 FileTextLoad loadFileText(const std::filesystem::path& file, std::size_t maxLines) {
     FileTextLoad load;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO chosen by mistake cannot hang the caller
+    // before it is refused below.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     const auto fail = [&](int code) {
         load.errorCode = code;
         load.problem = code == ENOENT || code == ENOTDIR ? FileTextProblem::Missing
@@ -205,23 +207,40 @@ FileTextLoad loadFileText(const std::filesystem::path& file, std::size_t maxLine
         ::close(fd);
         return fail(code);
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
+        // A folder, or a device or FIFO that might never end.
         ::close(fd);
-        return fail(EISDIR);
+        return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
     std::string bytes;
-    if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[1 << 16];
+    std::size_t lineFeeds = 0;
+    bool utf16 = false;
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int code = errno;
             ::close(fd);
-            return fail(code == EISDIR ? EISDIR : code);
+            return fail(code);
         }
         if (n == 0) break;
+        if (bytes.empty() && n >= 2)
+            utf16 = (chunk[0] == '\xFF' && chunk[1] == '\xFE') || (chunk[0] == '\xFE' && chunk[1] == '\xFF');
         bytes.append(chunk, static_cast<std::size_t>(n));
+        // Every LF ends a line (outside UTF-16, where the byte 0x0A also
+        // occurs inside other characters): a file already past the limit
+        // is refused without reading the rest of it.
+        if (!utf16) {
+            lineFeeds += static_cast<std::size_t>(std::count(chunk, chunk + n, '\n'));
+            if (lineFeeds > maxLines + 1) {
+                ::close(fd);
+                load.problem = FileTextProblem::TooManyLines;
+                load.lineCount = lineFeeds;
+                return load;
+            }
+        }
     }
     ::close(fd);
     return decodeFileText(std::move(bytes), maxLines);

@@ -91,6 +91,8 @@ TEST(FileText, UnreadableFilesGiveTheMessageAndNoText) {
     const fs::path locked = dir.write("locked.txt", "secret");
     ::chmod(locked.c_str(), 0);
     const bool root = ::geteuid() == 0;
+    const fs::path fifo = dir.path / "pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         fs::path path;
         FileTextProblem problem;
@@ -99,6 +101,8 @@ TEST(FileText, UnreadableFilesGiveTheMessageAndNoText) {
         {dir.path, FileTextProblem::Folder},
         {dir.write("binary.txt", std::string("ab\0cd", 5)), FileTextProblem::Binary},
         {locked, root ? FileTextProblem::None : FileTextProblem::NoPermission},
+        {"/dev/zero", FileTextProblem::ReadError},  // would never end
+        {fifo, FileTextProblem::ReadError},         // would wait for a writer
     };
     for (const auto& c : cases) {
         const auto load = loadFileText(c.path);
@@ -116,6 +120,11 @@ TEST(FileText, TenThousandLinesOpenAndOneMoreIsRefused) {
     const auto ok = decodeFileText(lines);
     EXPECT_TRUE(ok.ok());
     EXPECT_EQ(ok.lineCount, 10000u);
+    TempDir dir;
+    std::string many;
+    for (int i = 0; i < 30000; ++i) many += "x\n";
+    EXPECT_EQ(loadFileText(dir.write("many.txt", many)).problem, FileTextProblem::TooManyLines);
+    EXPECT_TRUE(loadFileText(dir.write("ok.txt", lines)).ok());
     const auto refused = decodeFileText(lines + "y");
     EXPECT_EQ(refused.problem, FileTextProblem::TooManyLines);
     EXPECT_EQ(refused.message(), kTooManyLinesMessage);
