@@ -175,6 +175,7 @@ const std::array kKeys{
     single("WAVFREQ", Area::Audio, [](std::string_view v) { return isOneOf(v, "11025 22050"); }),
     single("MONOSTER", Area::Audio),
     single("MP3", Area::Audio, flag),
+    single("MP3COMMAND", Area::Audio),
     single("MAINZOOM", Area::Display, [](std::string_view v) { return isOneOf(v, "125 150 175 200"); }),
     single("QUIZMASK", Area::Training, flag),
     single("BEACON", Area::Transmit, flag),

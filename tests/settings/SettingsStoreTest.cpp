@@ -49,7 +49,7 @@ const std::vector<SettingsLine> kEveryKey{
     {"VERSTART", "0"}, {"QUIZOKDELAY", "00"}, {"SPEEDCALVALUE", "1"}, {"MONIALPHA", "0"}, {"STOPSOUND", "1"},
     {"ENTERSTOP", "1"}, {"CHOSEN_CHAR", "abc\xE9"}, {"MASKED_CHAR", "\xFF\xFF"},
     {"KOCHLIST", "kmrsuaptlowi.njef0y,vg5/q9zh38b?427c1d6x=+>"}, {"KOCHCHOICE", "Y"}, {"WAVFREQ", "22050"},
-    {"MONOSTER", "4"}, {"MP3", "1"}, {"MAINZOOM", "150"}, {"QUIZMASK", "1"}, {"BEACON", "1"}, {"BEACONKEY", "1"},
+    {"MONOSTER", "4"}, {"MP3", "1"}, {"MP3COMMAND", "lame -V2 {wav} \"{mp3}\""}, {"MAINZOOM", "150"}, {"QUIZMASK", "1"}, {"BEACON", "1"}, {"BEACONKEY", "1"},
     {"BPERTIME", "5"}, {"BHEADER", "VVV DE Q7XTR = "}, {"BTIME", "1"}, {"BMSG1", "1"}, {"BMSG2", "1"},
     {"BMSG3", "1"}, {"BMSG4", "1"}, {"BMSG5", "1"}, {"BMSG6", "1"}, {"BTEXT", "/home/op/beacon.txt"},
     {"BEND", "AR"}, {"WARNANSI", "1"}, {"DIRLASTFILE", "/home/op/texts"}, {"DIRLASTLIST", "/home/op/lists"},

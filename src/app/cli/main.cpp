@@ -9,6 +9,7 @@
 #include "app/cli/DecodeKeyingCommand.h"
 #include "app/cli/KeyCommand.h"
 #include "app/cli/GroupsCommand.h"
+#include "app/cli/RecordCommand.h"
 #include "app/cli/RenderCommand.h"
 #include "app/cli/SoundOptions.h"
 #ifdef VELUMI_CLI_PLAY
@@ -22,6 +23,7 @@ const char* kGeneralUsage =
     "Commands:\n"
     "  render   write the Morse code of a text to a WAV file\n"
     "  key      key a transmitter through a serial or parallel port\n"
+    "  record   record a text as a WAV file in the recording panel's formats\n"
     "  groups   print a series of random groups, as the Random mode makes them\n"
 #ifdef VELUMI_CLI_PLAY
     "  play     play the Morse code of a text on the sound card\n"
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     if (command == "decode-keying") return runDecodeKeying(args, std::cin, std::cout, std::cerr);
     if (command == "key") return runKey(args, std::cout, std::cerr);
     if (command == "groups") return runGroupsCommand(args);
+    if (command == "record") return runRecordCommand(args, std::cout, std::cerr);
     Command which;
     if (command == "render") {
         which = Command::Render;
