@@ -7,6 +7,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
 namespace velumi {
 
 namespace {
@@ -23,6 +28,22 @@ SDL_AudioSpec wantedSpec(int frames, SDL_AudioCallback callback, void* userdata)
     wanted.userdata = userdata;
     return wanted;
 }
+
+std::int64_t steadyNs() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr std::int64_t framesToNs(std::int64_t frames) { return frames * 1000000000LL / SoundOutput::kSampleRate; }
+
+// Callbacks per block of the clock's running minimum: the estimate follows a
+// shift of the device's pace (an underrun, a drifting sound card) within
+// two blocks, about 1.5 s.
+constexpr int kClockBlockCallbacks = 128;
+
+// libpulse takes the server-side buffer of a new stream from this variable
+// when it is set, in place of the one SDL asks for (one callback period).
+constexpr const char* kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
 
 }  // namespace
 
@@ -99,10 +120,31 @@ int SdlSoundOutput::open(int index) {
 int SdlSoundOutput::openDevice() {
     SDL_AudioSpec want = wantedSpec(requestedCallbackFrames_, &SdlSoundOutput::audioCallback, this);
     SDL_AudioSpec have{};
+    // A user's own PULSE_LATENCY_MSEC is left as it is.
+    const bool setLatency = deviceBufferMs_ > 0 && std::getenv(kPulseLatencyVariable) == nullptr;
+    if (setLatency) setenv(kPulseLatencyVariable, std::to_string(deviceBufferMs_).c_str(), 1);
     // No allowed changes: SDL converts if the device wants another format.
     const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(deviceName_.isEmpty() ? nullptr : deviceName_.constData(), 0, &want, &have, 0);
+    if (setLatency) unsetenv(kPulseLatencyVariable);
     if (device == 0) return kSoundError;
+    // libpulse's own thread passes the server's requests for more data on to
+    // SDL's audio thread: on a busy machine it must not wait behind ordinary
+    // work any more than the audio thread itself.
+    raiseThreadsNamed("threaded-ml");
+
+    // The server asks for more once a quarter of its buffer (PulseAudio's
+    // default request size) has been played, so at the pace a callback's
+    // first frame has three quarters of the buffer ahead of it. Measured on
+    // the null sink: within 0.3 ms of the recorded tone edges once the clock
+    // has settled (see README).
+    const std::int64_t serverBuffer =
+        deviceBufferMs_ > 0 ? std::int64_t{deviceBufferMs_} * 1000000 : framesToNs(have.samples);
+    latencyNs_ = serverBuffer * 3 / 4;
+    lastCallbackNs_ = 0;
+    blockMinNs_ = previousBlockMinNs_ = kNoAnchor;
+    blockCallbacks_ = 0;
+    anchorNs_.store(kNoAnchor, std::memory_order_relaxed);
 
     // SDL opens devices paused, so the callback does not run yet.
     device_ = device;
@@ -173,7 +215,38 @@ void SdlSoundOutput::audioCallback(void* self, std::uint8_t* stream, int bytes) 
         output->audioThreadPriority_.store(static_cast<int>(raiseCurrentThreadPriority()),
                                            std::memory_order_relaxed);
     }
+    output->followClock(bytes / kBytesPerFrame);
     output->engine().mix(reinterpret_cast<std::int16_t*>(stream), bytes / kBytesPerFrame);
+}
+
+// Audio thread, constant time. The device asks for a period as soon as its
+// buffer has room for it, so a callback that is not late marks the pace:
+// stream frame F leaves at (callback time - F / rate) + F / rate. Late
+// callbacks (a busy machine) only raise that value, so the running minimum
+// over the last one or two blocks of callbacks is the pace. Callbacks that
+// come back to back are filling the buffer (after the open, after a late
+// one) and say nothing about the pace: they are skipped.
+void SdlSoundOutput::followClock(int frames) {
+    const std::int64_t now = steadyNs();
+    const std::int64_t previous = std::exchange(lastCallbackNs_, now);
+    // The first callback starts the stream: the server waits for its buffer
+    // to fill before it plays, so it marks no pace either.
+    if (previous == 0 || now - previous < framesToNs(frames) / 2) return;
+    const std::int64_t candidate = now - framesToNs(engine().streamFrames());
+    blockMinNs_ = std::min(blockMinNs_, candidate);
+    anchorNs_.store(std::min(blockMinNs_, previousBlockMinNs_), std::memory_order_release);
+    if (++blockCallbacks_ == kClockBlockCallbacks) {
+        previousBlockMinNs_ = blockMinNs_;
+        blockMinNs_ = kNoAnchor;
+        blockCallbacks_ = 0;
+    }
+}
+
+bool SdlSoundOutput::heardNsOfFrame(std::int64_t frame, std::int64_t& ns) const {
+    const std::int64_t anchor = anchorNs_.load(std::memory_order_acquire);
+    if (anchor == kNoAnchor) return false;
+    ns = anchor + framesToNs(frame) + latencyNs_;
+    return true;
 }
 
 // Audio thread: one non-blocking write, no allocation.

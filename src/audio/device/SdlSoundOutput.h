@@ -9,6 +9,7 @@
 // is queued the callback only writes silence and posts nothing.
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 
 #include "audio/device/EngineSoundOutput.h"
@@ -71,6 +72,18 @@ public:
     void setRequestedCallbackFrames(int frames);
     int requestedCallbackFrames() const { return requestedCallbackFrames_; }
 
+    // Depth of the sound server's buffer for this stream, asked at the next
+    // open: deeper rides out a busy machine, shallower lets a sound start
+    // and a stop act sooner. 0 leaves it to SDL (one callback period, for a
+    // future live sidetone). Played text uses kPlaybackBufferMs.
+    static constexpr int kPlaybackBufferMs = 40;
+    void setDeviceBufferMs(int ms) { deviceBufferMs_ = ms; }
+    int deviceBufferMs() const { return deviceBufferMs_; }
+
+    // Estimated from the buffering asked for (SDL has no latency query for
+    // most backends) and checked against recordings of the sound server.
+    qint64 latencyNs() const override { return latencyNs_; }
+
     // Diagnostics for benchmarks.
     int callbackFrames() const { return callbackFrames_; }
     const MixEngine::Stats& mixStats() const { return engine().stats(); }
@@ -78,7 +91,11 @@ public:
         return static_cast<ThreadPriority>(audioThreadPriority_.load(std::memory_order_relaxed));
     }
 
+protected:
+    bool heardNsOfFrame(std::int64_t frame, std::int64_t& ns) const override;
+
 private:
+    void followClock(int frames);
     static void audioCallback(void* self, std::uint8_t* stream, int bytes);
     static void wakeGuiThread(void* self);
     bool initAudioSubsystem() const;
@@ -103,6 +120,15 @@ private:
     QTimer* idleTimer_ = nullptr;
     bool devicePaused_ = false;
     bool priorityTried_ = false;  // audio thread only
+    int deviceBufferMs_ = kPlaybackBufferMs;
+    qint64 latencyNs_ = 0;
+    // The playback clock (see followClock()): audio thread, then published.
+    static constexpr std::int64_t kNoAnchor = INT64_MAX;
+    std::int64_t lastCallbackNs_ = 0;
+    std::int64_t blockMinNs_ = kNoAnchor;
+    std::int64_t previousBlockMinNs_ = kNoAnchor;
+    int blockCallbacks_ = 0;
+    std::atomic<std::int64_t> anchorNs_{kNoAnchor};
     std::atomic<int> audioThreadPriority_{static_cast<int>(ThreadPriority::Unchanged)};
 };
 
