@@ -49,6 +49,9 @@ void StopControl::stopEverything() {
     Sequencer& sequencer = form_.sequencer;
     TextBoxPanel& box = *form_.textBox;
 
+    // Nothing that has not started sounding sounds any more (the next
+    // character may already be written while this one's gap is heard).
+    sequencer.dropUnheard();
     box.ButtonReplayText->setEnabled(!box.Editcaractere->document()->isEmpty());
     TimerBoucle.stop();
     box.ButtonReplayText->setChecked(false);

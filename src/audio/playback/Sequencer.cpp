@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace velumi {
 namespace {
@@ -25,6 +26,8 @@ Sequencer::Sequencer(SoundOutput& output, MorseTable& table, SequencerHost& host
     connect(&noSoundTimer, &QTimer::timeout, this, [this] { onBufferDone(nullptr); });
     connect(&output_, &SoundOutput::bufferDone, this, &Sequencer::onBufferDone);
     connect(&output_, &SoundOutput::opened, this, &Sequencer::onOutputOpened);
+    connect(&output_, &SoundOutput::bufferEnded, this,
+            [this](const SoundBufferPtr& buffer, qint64) { onBufferEnded(buffer); });
     synth.buildTables();  // also needed without a sound card (recording)
 }
 
@@ -159,7 +162,12 @@ Sequencer::Written Sequencer::writeCharacter(const SoundBufferPtr& buffer, bool 
 
     if (keyed) host_.startKeying(keyingSchedule, false);
     characterHeader_ = buffer;
+    endAwaitsHeard_ = false;
     lastWaveResult = output_.write(buffer);
+    if (lastWaveResult == kSoundOk) {
+        lastCharacterWritten_ = buffer.get();
+        lastCharacterEnded_ = false;
+    }
     if (lastWaveResult != kSoundOk) {
         warnCode(lastWaveResult, kStepWrite);
         // Nothing will ever report this buffer done: report it ourselves so
@@ -234,8 +242,30 @@ void Sequencer::onBufferDone(SoundBufferPtr buffer) {
         startNext();
     } else {
         noSoundTimer.stop();
+        if (!noSoundDevice && !lastCharacterEnded_) {
+            endAwaitsHeard_ = true;  // the last character still sounds
+            return;
+        }
         host_.endOfPlayback();
     }
+}
+
+void Sequencer::onBufferEnded(const SoundBufferPtr& buffer) {
+    if (buffer.get() != lastCharacterWritten_) return;
+    lastCharacterEnded_ = true;
+    if (!std::exchange(endAwaitsHeard_, false)) return;
+    if (quitting || host_.programEnding() || !deviceIdle || !playQueue.empty()) return;
+    host_.endOfPlayback();
+}
+
+void Sequencer::dropUnheard() {
+    if (noSoundDevice || deviceIdle || !characterHeader_) return;
+    lastWaveResult = output_.dropNotStarted();
+    if (lastWaveResult != kSoundOk) {
+        warnCode(lastWaveResult, kStepReset);
+        return;
+    }
+    if (output_.droppedBeforeStart(*characterHeader_)) leadingSilencePlayed = true;
 }
 
 void Sequencer::startSidetone() {

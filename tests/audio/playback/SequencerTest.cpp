@@ -277,3 +277,42 @@ TEST_F(SequencerTest, KeyingStartsForCharactersOnly) {
 
 }  // namespace
 }  // namespace velumi
+
+namespace velumi {
+namespace {
+
+// The end of playback comes when the last character has been heard to its
+// end, not when it was handed over; a Stop drops what has not started.
+TEST_F(SequencerTest, EndOfPlaybackWaitsUntilTheLastCharacterIsHeardAndStopDropsWhatHasNotStarted) {
+    constexpr int kLatency = 3000;
+    output.setLatencyFrames(kLatency);
+    type("E");
+    const int total = startSilence() + frames(".");
+    playFrames(total);
+    EXPECT_EQ(host.ends, 0) << "ended while the last frames were still on their way";
+    playFrames(kLatency - 256);
+    EXPECT_EQ(host.ends, 0);
+    playFrames(512);
+    EXPECT_EQ(host.ends, 1);
+
+    // "TE": stop while the gap after T is heard and E is already written.
+    const std::size_t before = output.written().size();
+    type("TE");
+    const std::int64_t origin = output.clockFrames();
+    playFrames(startSilence() + frames("-") - output.completionLeadFrames() + 256);
+    ASSERT_EQ(output.written().size(), before + 3) << "start silence, T, and E handed over";
+    sequencer.dropUnheard();
+    sequencer.playQueue.clear();
+    EXPECT_TRUE(sequencer.leadingSilencePlayed) << "nothing of E was heard";
+    sequencer.leadingSilencePlayed = false;
+    playFrames(frames("-") + kLatency + 1024);
+    EXPECT_EQ(host.ends, 2);
+    // Only silence after T's last frame.
+    const auto& out = output.output();
+    const std::size_t tEnd = static_cast<std::size_t>(origin + startSilence() + frames("-"));
+    ASSERT_GT(out.size() / 2, tEnd);
+    for (std::size_t f = tEnd; f < out.size() / 2; ++f) ASSERT_EQ(out[2 * f], 0) << "sound after the Stop at " << f;
+}
+
+}  // namespace
+}  // namespace velumi
