@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 #include "audio/ToneTables.h"
 #include "audio/device/SdlSoundOutput.h"
@@ -81,6 +85,44 @@ TEST_F(SdlSoundOutputEndToEnd, ParisParisAt25WpmKeepsTheTimingModelWithoutGaps) 
 // it starts and the next is written while it plays.
 TEST_F(SdlSoundOutputEndToEnd, CharactersShorterThanTheLeadFollowEachOtherWithoutGaps) {
     playAndCheck("EEEEEEEE", 70);
+}
+
+// Ordinary-priority busy loops, one per core, for as long as it lives.
+class CpuLoad {
+public:
+    CpuLoad() {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto* loop = new QProcess;
+            loop->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            loops_.emplace_back(loop);
+        }
+    }
+    ~CpuLoad() {
+        for (auto& loop : loops_) {
+            loop->kill();
+            loop->waitForFinished(2000);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> loops_;
+};
+
+// Every core busy with ordinary work while text plays: no hole, no shifted
+// element. The text is cut to about 14 s here (VELUMI_LOAD_TEXT_REPEATS sets
+// the number of "PARIS " for longer runs, as bench/sound_under_load.sh does).
+TEST_F(SdlSoundOutputEndToEnd, TextUnderABusyLoopOnEveryCorePlaysWithoutAHole) {
+    const int repeats = qEnvironmentVariableIntValue("VELUMI_LOAD_TEXT_REPEATS") > 0
+                            ? qEnvironmentVariableIntValue("VELUMI_LOAD_TEXT_REPEATS")
+                            : 6;
+    std::string text;
+    for (int i = 0; i < repeats; ++i) text += "PARIS ";
+    TimingSettings timing;
+    timing.wpm = 25;
+    CpuLoad load;
+    QTest::qWait(200);
+    const std::vector<std::string> mismatches = playOnce(text, timing);
+    EXPECT_TRUE(mismatches.empty()) << testing::joined(mismatches);
 }
 
 }  // namespace
