@@ -47,7 +47,8 @@ public:
     // closes the current device first.
     int open(int index) override;
     // Stops the device; everything written is released, and reported when
-    // it was not yet.
+    // it was not yet. Waits at most kLibraryTimeoutMs for a stuck server
+    // (then lost() follows and the device is abandoned).
     void close() override;
     bool isOpen() const override { return device_ != 0 || asleep_; }
     int write(const SoundBufferPtr& buffer) override;
@@ -84,6 +85,19 @@ public:
     // most backends) and checked against recordings of the sound server.
     qint64 latencyNs() const override { return latencyNs_; }
 
+    // Longest wait for the sound library on the GUI thread (open, close,
+    // start): beyond it the server counts as not answering.
+    static constexpr int kLibraryTimeoutMs = 1000;
+    // A device whose callback has not run for this long is lost.
+    static constexpr int kLostAfterMs = 1000;
+    static constexpr int kWatchdogIntervalMs = 100;
+    // How long a device found not answering is given to close before it is
+    // abandoned.
+    static constexpr int kAbandonWaitMs = 100;
+    // A call into the sound library has been abandoned: no more are made in
+    // this process (they could hang), every open() fails with kSoundNoDriver.
+    static bool soundLibraryStuck();
+
     // Diagnostics for benchmarks.
     int callbackFrames() const { return callbackFrames_; }
     const MixEngine::Stats& mixStats() const { return engine().stats(); }
@@ -100,6 +114,8 @@ private:
     static void wakeGuiThread(void* self);
     bool initAudioSubsystem() const;
     int openDevice();
+    bool closeDevice(int waitMs);
+    void checkDevice();
     void sleep();
     int wake();
     void watchIdleness();
@@ -118,6 +134,9 @@ private:
     bool asleep_ = false;
     int idleSleepMs_ = kIdleSleepMs;
     QTimer* idleTimer_ = nullptr;
+    QTimer* watchdog_ = nullptr;
+    std::int64_t mixCallsSeen_ = -1;
+    int silentChecks_ = 0;
     bool devicePaused_ = false;
     bool priorityTried_ = false;  // audio thread only
     int deviceBufferMs_ = kPlaybackBufferMs;

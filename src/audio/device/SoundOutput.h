@@ -112,6 +112,10 @@ public:
 
 signals:
     void opened();
+    // The device stopped working (the server went away or does not answer);
+    // everything written has been released and reported. `why`: "sound
+    // server not answering" or "sound device lost".
+    void lost(const QString& why);
     // Early hand-over report (see above): write the next buffer now.
     void bufferDone(velumi::SoundBufferPtr buffer);
     // `buffer`'s first frame is heard at `heardNs` (clockNs()); emitted when

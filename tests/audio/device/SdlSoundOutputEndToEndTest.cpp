@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 #include "audio/ToneTables.h"
@@ -52,7 +53,8 @@ protected:
 
         ChainPlayer player(output, text, timing, synth);
         if (!player.start()) return {"error " + std::to_string(player.error())};
-        if (!QTest::qWaitFor([&] { return player.finished(); }, 30000)) return {"the chain never finished"};
+        const int waitMs = std::max(30000, static_cast<int>(text.size()) * 500);  // 5 wpm would still fit
+        if (!QTest::qWaitFor([&] { return player.finished(); }, waitMs)) return {"the chain never finished"};
         QTest::qWait(300);  // the tail reaches the monitor
         const std::vector<std::int16_t> recording = capture.stop();
         // The output itself must never have run dry, in any attempt.
