@@ -26,6 +26,7 @@ Sequencer::Sequencer(SoundOutput& output, MorseTable& table, SequencerHost& host
     connect(&noSoundTimer, &QTimer::timeout, this, [this] { onBufferDone(nullptr); });
     connect(&output_, &SoundOutput::bufferDone, this, &Sequencer::onBufferDone);
     connect(&output_, &SoundOutput::opened, this, &Sequencer::onOutputOpened);
+    connect(&output_, &SoundOutput::lost, this, &Sequencer::onOutputLost);
     connect(&output_, &SoundOutput::bufferEnded, this,
             [this](const SoundBufferPtr& buffer, qint64) { onBufferEnded(buffer); });
     synth.buildTables();  // also needed without a sound card (recording)
@@ -93,6 +94,7 @@ SoundBufferPtr Sequencer::freeBuffer(std::vector<SoundBufferPtr>& pool, int fram
 }
 
 void Sequencer::startNext() {
+    if (outputLost_ && deviceIdle) reopenAfterLoss();
     while (deviceIdle) {
         if (playQueue.empty()) {
             forcedDone = true;
@@ -256,6 +258,25 @@ void Sequencer::onBufferEnded(const SoundBufferPtr& buffer) {
     if (!std::exchange(endAwaitsHeard_, false)) return;
     if (quitting || host_.programEnding() || !deviceIdle || !playQueue.empty()) return;
     host_.endOfPlayback();
+}
+
+// One message, then the silent mode of a program without a sound card; the
+// reports of what was written arrive on their own and carry playback on.
+void Sequencer::onOutputLost(const QString& why) {
+    if (noSoundDevice) return;
+    noSoundDevice = true;
+    outputLost_ = true;
+    lastCharacterEnded_ = true;
+    if (!quitting && !host_.programEnding()) host_.warning(why.toStdString());
+}
+
+void Sequencer::reopenAfterLoss() {
+    if (output_.open(outputDeviceId) != kSoundOk) return;
+    outputLost_ = false;
+    noSoundDevice = false;
+    noSoundTimer.stop();
+    lastWaveResult = output_.reset();
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
 }
 
 void Sequencer::dropUnheard() {

@@ -92,6 +92,8 @@ private:
     void warnCode(int code, const char* step);
     void startNoDeviceTimer();
     void onBufferEnded(const SoundBufferPtr& buffer);
+    void onOutputLost(const QString& why);
+    void reopenAfterLoss();
 
     SoundOutput& output_;
     MorseTable& table_;
@@ -107,6 +109,9 @@ private:
     const SoundBuffer* lastCharacterWritten_ = nullptr;
     bool lastCharacterEnded_ = true;
     bool endAwaitsHeard_ = false;
+    // The device stopped working while the program ran: playback goes on in
+    // silence, and each new character tries the device again.
+    bool outputLost_ = false;
 };
 
 }  // namespace velumi

@@ -316,3 +316,33 @@ TEST_F(SequencerTest, EndOfPlaybackWaitsUntilTheLastCharacterIsHeardAndStopDrops
 
 }  // namespace
 }  // namespace velumi
+
+namespace velumi {
+namespace {
+
+// A device that stops working while text plays: one message, the rest of
+// the text goes on in silence, and the next playback has sound again.
+TEST_F(SequencerTest, LostDeviceGivesOneMessageGoesOnSilentlyAndSoundsAgainNextTime) {
+    type("EEE");
+    playFrames(startSilence() + 100);
+    output.close();  // what the real output does when it finds the device gone
+    output.setOpenFailure(kSoundNoDriver);  // and the server is not back yet
+    emit output.lost(QStringLiteral("sound server not answering"));
+    deliver();
+    EXPECT_EQ(host.warnings, std::vector<std::string>{"sound server not answering"});
+    EXPECT_TRUE(sequencer.noSoundDevice);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.ends == 1; }, 3000)) << "playback stalled after the loss";
+    EXPECT_EQ(host.warnings.size(), 1u);
+
+    const std::size_t written = output.written().size();
+    output.setOpenFailure(0);  // the server is back
+    type("E");
+    EXPECT_FALSE(sequencer.noSoundDevice);
+    EXPECT_GT(output.written().size(), written) << "no sound after the device came back";
+    playToTheEnd();
+    EXPECT_EQ(host.ends, 2);
+    EXPECT_EQ(host.warnings.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velumi
