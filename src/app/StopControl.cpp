@@ -52,6 +52,9 @@ void StopControl::stopEverything() {
     ProgramState& state = parts_.state;
     Sequencer& sequencer = parts_.sequencer;
 
+    // Nothing that has not started sounding sounds any more (the next
+    // character may already be written while this one's gap is heard).
+    sequencer.dropUnheard();
     loopStandbyTimer.stop();
     parts_.showQuitButton();
     parts_.setPlaySourcesEnabled(true);

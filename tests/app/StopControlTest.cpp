@@ -57,8 +57,11 @@ TEST_F(StopControlTest, StopDuringReplayLetsTheSoundingCharacterFinishAndResumeP
     EXPECT_TRUE(replay().isChecked());
     EXPECT_TRUE(box().isReadOnly());
     EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonStop")->isVisible());
-    // Play until the second C is the one sounding.
+    // Play until the second C is the one sounding: handed over, and its
+    // first period played.
     ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer().deviceIdle; }));
+    output_.advanceFrames(TestSoundOutput::kDefaultPeriodFrames);
+    output_.deliverQueued();
     EXPECT_EQ(selected(), QStringLiteral("CQ C"));
 
     testing::control<QPushButton>(form(), "ButtonStop")->click();
@@ -97,6 +100,37 @@ TEST_F(StopControlTest, StopLeavesAWaitingCompletionToTheEventLoop) {
     EXPECT_EQ(output_.written().size(), 2U) << "the start silence and one E, nothing after the Stop";
     EXPECT_EQ(replay().text(), TextReplay::resumeCaption());
     EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonQuitter")->isVisible());
+}
+
+// The next character is written while the gap after the current one is
+// still heard; a Stop in that gap must not let it sound.
+TEST_F(StopControlTest, StopInTheGapDropsTheCharacterAlreadyWrittenAndResumeStartsWithIt) {
+    output_.setRecordOutput(true);
+    box().setPlainText(QStringLiteral("CQ CQ"));
+    replay().click();
+    // The first Q handed over: the second C is written but not started.
+    ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer().deviceIdle; }));
+    const std::size_t writtenBefore = output_.written().size();
+    testing::control<QPushButton>(form(), "ButtonStop")->click();
+    EXPECT_EQ(form().state().textResumeRemainder, "CQ");
+    playAll();
+    EXPECT_EQ(output_.written().size(), writtenBefore) << "nothing more written after the Stop";
+    // What was played: C and Q, and not the C written before the Stop.
+    const ElementLengths lengths = elementLengths(form().state().timing);
+    std::string played;
+    for (const test::Run& run : test::toneRuns(output_.output()))
+        if (run.tone) played += run.frames > (lengths.dot + lengths.dash) / 2 ? '-' : '.';
+    EXPECT_EQ(played, "-.-.--.-");
+    EXPECT_EQ(selected(), QStringLiteral("CQ "));
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonQuitter")->isVisible());
+
+    replay().click();  // Resume Text: from the C that was not heard
+    playAll();
+    EXPECT_EQ(form().sequencer().playQueue.playQueue, "");
+    played.clear();
+    for (const test::Run& run : test::toneRuns(output_.output()))
+        if (run.tone) played += run.frames > (lengths.dot + lengths.dash) / 2 ? '-' : '.';
+    EXPECT_EQ(played, "-.-.--.--.-.--.-");
 }
 
 TEST_F(StopControlTest, StopBeforeTheHeadSoundsResumesFromIt) {

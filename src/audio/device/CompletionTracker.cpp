@@ -43,6 +43,18 @@ void CompletionTracker::markRoleDue(BufferRole role) {
     }
 }
 
+void CompletionTracker::markNeverStarts(std::uint64_t lastStarted) {
+    for (Entry& entry : entries_) {
+        if (entry.id > lastStarted && !entry.released) entry.due = entry.neverStarts = true;
+    }
+}
+
+bool CompletionTracker::neverStarts(const SoundBuffer& buffer) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return !e.released && e.neverStarts && e.buffer.get() == &buffer;
+    });
+}
+
 void CompletionTracker::releaseAll() {
     for (Entry& entry : entries_) {
         entry.due = true;

@@ -27,6 +27,11 @@ public:
     // for the audio side, which releases them shortly after.
     void markAllDue();
     void markRoleDue(BufferRole role);
+    // Stop at what is heard: every unreleased buffer written after `lastStarted`
+    // will never start; it is reported at once.
+    void markNeverStarts(std::uint64_t lastStarted);
+    bool neverStarts(const SoundBuffer& buffer) const;
+    std::uint64_t lastId() const { return nextId_ - 1; }
 
     // The audio side is gone (device closed): nothing is in use any more.
     void releaseAll();
@@ -46,6 +51,7 @@ private:
         bool due = false;
         bool reported = false;
         bool released = false;
+        bool neverStarts = false;
     };
 
     Entry* find(std::uint64_t id);

@@ -2,11 +2,52 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <chrono>
+
 namespace velumi {
 
 EngineSoundOutput::EngineSoundOutput(QObject* parent) : SoundOutput(parent) {
     // Receivers may connect bufferDone() across threads.
     qRegisterMetaType<SoundBufferPtr>("velumi::SoundBufferPtr");
+    engine_.setStartEvents(true);
+    endTimer_.setSingleShot(true);
+    endTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&endTimer_, &QTimer::timeout, this, &EngineSoundOutput::deliverReports);
+}
+
+qint64 EngineSoundOutput::clockNs() const {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void EngineSoundOutput::wakeAt(std::int64_t ns) {
+    const std::int64_t ms = std::max<std::int64_t>(0, (ns - clockNs() + 999999) / 1000000);
+    if (!endTimer_.isActive() || endTimer_.remainingTime() > ms) endTimer_.start(static_cast<int>(ms));
+}
+
+int EngineSoundOutput::dropNotStarted() {
+    if (!isOpen()) return kSoundInvalidHandle;
+    const std::uint64_t last = tracker_.lastId();
+    if (last == 0) return kSoundOk;
+    tracker_.markNeverStarts(engine_.forbidStartsUpTo(last));
+    scheduleDelivery();
+    return kSoundOk;
+}
+
+bool EngineSoundOutput::droppedBeforeStart(const SoundBuffer& buffer) const { return tracker_.neverStarts(buffer); }
+
+EngineSoundOutput::PendingEnd* EngineSoundOutput::findEnd(std::uint64_t id) {
+    const auto it = std::lower_bound(ends_.begin(), ends_.end(), id,
+                                     [](const PendingEnd& e, std::uint64_t wanted) { return e.id < wanted; });
+    return it != ends_.end() && it->id == id ? &*it : nullptr;
+}
+
+bool EngineSoundOutput::heardReportReady() const {
+    if (!starts_.empty()) return true;
+    if (ends_.empty() || !ends_.front().released) return false;
+    std::int64_t ns = 0;
+    return ends_.front().frame < 0 || (heardNsOfFrame(ends_.front().frame, ns) && clockNs() >= ns);
 }
 
 int EngineSoundOutput::reset() {
@@ -47,6 +88,7 @@ int EngineSoundOutput::write(const SoundBufferPtr& buffer) {
     // buffer, so this bound also keeps the ring from overflowing.
     if (tracker_.unreleasedCount() >= MixEngine::kMaxQueued) return kSoundNoMemory;
     const std::uint64_t id = tracker_.add(buffer);
+    ends_.push_back(PendingEnd{buffer, id});
     engine_.submit(buffer->samples.data(), buffer->frames(), buffer->role, id);
     return kSoundOk;
 }
@@ -83,26 +125,85 @@ int EngineSoundOutput::completionLeadFrames() const { return engine_.leadFrames(
 void EngineSoundOutput::collectEvents() {
     MixEngine::Event event;
     while (engine_.takeEvent(event)) {
-        if (event.kind == MixEngine::Event::Kind::Due) {
-            tracker_.markDue(event.id);
-        } else {
+        switch (event.kind) {
+        case MixEngine::Event::Kind::Due: tracker_.markDue(event.id); break;
+        case MixEngine::Event::Kind::Started:
+            if (const PendingEnd* end = findEnd(event.id)) {
+                if (SoundBufferPtr buffer = end->buffer.lock()) starts_.push_back(PendingStart{buffer, event.frame});
+            }
+            break;
+        case MixEngine::Event::Kind::Released:
             tracker_.markReleased(event.id);
+            if (PendingEnd* end = findEnd(event.id)) {
+                end->released = true;
+                end->frame = event.frame;
+            }
+            break;
         }
     }
-    if (tracker_.reportReady()) scheduleDelivery();
+    if (tracker_.reportReady() || heardReportReady()) scheduleDelivery();
+    deliverHeardEndsLater();
 }
 
 void EngineSoundOutput::deliverReports() {
     deliveryScheduled_ = false;
     // One at a time: a receiver may write, reset or run a nested event loop.
+    deliverHeardStarts();
     while (SoundBufferPtr buffer = tracker_.takeNextReport()) emit bufferDone(buffer);
+    deliverHeardEnds();
+}
+
+void EngineSoundOutput::deliverHeardStarts() {
+    while (!starts_.empty()) {
+        std::int64_t ns = 0;
+        if (!heardNsOfFrame(starts_.front().frame, ns)) {
+            wakeAt(clockNs() + 2000000);  // the clock is known within a few periods of the open
+            return;
+        }
+        const SoundBufferPtr buffer = std::move(starts_.front().buffer);
+        starts_.pop_front();
+        emit bufferStarted(buffer, ns);
+    }
+}
+
+void EngineSoundOutput::deliverHeardEnds() {
+    // Starts go first: a buffer's end never overtakes its start.
+    while (starts_.empty() && !ends_.empty() && ends_.front().released) {
+        std::int64_t ns = kNeverHeard;
+        if (ends_.front().frame >= 0) {
+            if (!heardNsOfFrame(ends_.front().frame, ns)) {
+                wakeAt(clockNs() + 2000000);
+                return;
+            }
+            if (clockNs() < ns) {
+                wakeAt(ns);
+                return;
+            }
+        }
+        const SoundBufferPtr buffer = ends_.front().buffer.lock();
+        ends_.pop_front();
+        if (buffer) emit bufferEnded(buffer, ns);
+    }
+}
+
+void EngineSoundOutput::deliverHeardEndsLater() {
+    if (starts_.empty() && !ends_.empty() && ends_.front().released && ends_.front().frame >= 0) {
+        std::int64_t ns = 0;
+        if (heardNsOfFrame(ends_.front().frame, ns) && clockNs() < ns) wakeAt(ns);
+    }
 }
 
 void EngineSoundOutput::discardAfterStop() {
     engine_.discardAll();
     collectEvents();
     tracker_.releaseAll();
-    if (tracker_.reportReady()) scheduleDelivery();
+    // What the stopped device had not played yet is never heard; what it had
+    // is taken as heard now.
+    for (PendingEnd& end : ends_) {
+        end.released = true;
+        if (end.frame >= 0) end.frame = std::min(end.frame, engine_.streamFrames());
+    }
+    if (tracker_.reportReady() || heardReportReady()) scheduleDelivery();
 }
 
 void EngineSoundOutput::announceOpened() {

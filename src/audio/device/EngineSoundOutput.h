@@ -9,6 +9,11 @@
 // has news (SdlSoundOutput), or drive the engine on a virtual clock
 // (TestSoundOutput).
 
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
 #include "audio/device/CompletionTracker.h"
 #include "audio/device/MixEngine.h"
 #include "audio/device/SoundOutput.h"
@@ -36,8 +41,21 @@ public:
     int setVolume(quint32 value) override;
     bool inUse(const SoundBuffer& buffer) const override;
     int completionLeadFrames() const override;
+    qint64 clockNs() const override;
+    int dropNotStarted() override;
+    bool droppedBeforeStart(const SoundBuffer& buffer) const override;
+    bool sounding() const override { return !ends_.empty(); }
 
 protected:
+    // The time stream frame `frame` (MixEngine::streamFrames()) is heard, on
+    // clockNs(); false while the output cannot tell yet (just opened).
+    virtual bool heardNsOfFrame(std::int64_t frame, std::int64_t& ns) const = 0;
+    // Arms a wake-up for a bufferEnded() due at `ns`; the real output uses a
+    // timer, the test output its virtual clock.
+    virtual void wakeAt(std::int64_t ns);
+    // A bufferStarted() or bufferEnded() can be emitted now.
+    bool heardReportReady() const;
+
     MixEngine& engine() { return engine_; }
     const MixEngine& engine() const { return engine_; }
 
@@ -55,10 +73,32 @@ protected:
     // Sends opened() through the event loop.
     void announceOpened();
 
-private:
     void scheduleDelivery();
 
+private:
+    void deliverHeardStarts();
+    void deliverHeardEnds();
+    void deliverHeardEndsLater();
+
+    struct PendingStart {
+        SoundBufferPtr buffer;
+        std::int64_t frame = 0;
+    };
+    // One per written buffer, in write order, until its bufferEnded(). Weak:
+    // a writer that looks at use_count() to find a free buffer must not see
+    // these.
+    struct PendingEnd {
+        std::weak_ptr<SoundBuffer> buffer;
+        std::uint64_t id = 0;
+        bool released = false;
+        std::int64_t frame = -1;  // after its last frame; -1: never started
+    };
+    PendingEnd* findEnd(std::uint64_t id);
+
     MixEngine engine_;
+    std::deque<PendingStart> starts_;
+    std::deque<PendingEnd> ends_;
+    QTimer endTimer_;
     CompletionTracker tracker_;
     quint32 volume_ = MixEngine::kFullVolume;
     bool deliveryScheduled_ = false;

@@ -49,6 +49,27 @@ void MixEngine::dropRole(BufferRole role) {
     roleGeneration_[static_cast<int>(role)].fetch_add(1, std::memory_order_release);
 }
 
+std::uint64_t MixEngine::forbidStartsUpTo(std::uint64_t lastId) {
+    const std::uint64_t barrier = lastId & 0xFFFFFFFFu;
+    std::uint64_t gate = startGate_.load(std::memory_order_acquire);
+    while (!startGate_.compare_exchange_weak(gate, (std::max(barrier, gate >> 32) << 32) | (gate & 0xFFFFFFFFu),
+                                             std::memory_order_acq_rel)) {
+    }
+    return gate & 0xFFFFFFFFu;
+}
+
+// Audio thread, just before the first frame of `id` is copied: one CAS, so
+// that a barrier set at the same moment either sees this start or stops it.
+bool MixEngine::claimStart(std::uint64_t id) {
+    const std::uint64_t low = id & 0xFFFFFFFFu;
+    std::uint64_t gate = startGate_.load(std::memory_order_acquire);
+    do {
+        if (low <= (gate >> 32)) return false;
+    } while (!startGate_.compare_exchange_weak(gate, (gate & ~std::uint64_t{0xFFFFFFFFu}) | low,
+                                               std::memory_order_acq_rel));
+    return true;
+}
+
 void MixEngine::discardAll() {
     acceptRequests();
     while (count_ > 0) finishHead();
@@ -58,6 +79,7 @@ void MixEngine::discardAll() {
 void MixEngine::mix(std::int16_t* out, int frames) {
     const std::int64_t startNs = steadyNowNs();
     posted_ = false;
+    mixed_ = 0;
     stats_.mixCalls.fetch_add(1, std::memory_order_relaxed);
     acceptRequests();
     pauseRequested_ = paused_.load(std::memory_order_acquire);
@@ -70,7 +92,9 @@ void MixEngine::mix(std::int16_t* out, int frames) {
     while (done < frames && count_ > 0) {
         if (pauseRequested_ && pauseLevel_ == 0) break;  // held: position kept, silence out
         done += playHead(out + 2 * static_cast<std::size_t>(done), frames - done);
+        mixed_ = done;
     }
+    mixed_ = frames;
     // Empty buffers left at the head end here, even in a call for no frames.
     while (count_ > 0 && voices_[0].request.frames == 0) finishHead();
     if (done < frames) std::memset(out + 2 * static_cast<std::size_t>(done), 0, (frames - done) * kBytesPerFrame);
@@ -80,6 +104,8 @@ void MixEngine::mix(std::int16_t* out, int frames) {
     }
 
     checkLead();
+    streamFrames_.store(streamFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_release);
+    mixed_ = 0;
     stats_.framesMixed.fetch_add(frames, std::memory_order_relaxed);
     if (posted_ && wake_ != nullptr) wake_(wakeContext_);
     stats_.mixNs.fetch_add(steadyNowNs() - startNs, std::memory_order_relaxed);
@@ -131,8 +157,8 @@ void MixEngine::applyDrops() {
             ++i;
             continue;
         }
-        if (!voice.dueSent) post(Event::Kind::Due, voice.request.id);
-        post(Event::Kind::Released, voice.request.id);
+        if (!voice.dueSent) post(Event::Kind::Due, voice.request.id, framePosition());
+        post(Event::Kind::Released, voice.request.id, voice.position > 0 ? framePosition() : -1);
         removeAt(i);
     }
 }
@@ -141,6 +167,10 @@ int MixEngine::playHead(std::int16_t* out, int frames) {
     Voice& voice = voices_[0];
     if (voice.remaining() == 0 || voice.fadeLeft == 0) {
         finishHead();
+        return 0;
+    }
+    if (voice.position == 0 && !claimStart(voice.request.id)) {
+        finishHead();  // stopped before it started: never sounds
         return 0;
     }
     int n = std::min(frames, voice.remaining());
@@ -156,13 +186,16 @@ int MixEngine::playHead(std::int16_t* out, int frames) {
     if (voice.position == 0 && played > 0) noteStart(voice.request.id);
     voice.position += played;
     if (voice.fading()) voice.fadeLeft -= played;
+    mixed_ += played;
     if (voice.remaining() == 0 || voice.fadeLeft == 0) finishHead();
+    mixed_ -= played;
     return played;
 }
 
 void MixEngine::noteStart(std::uint64_t id) {
     if (ranDry_) stats_.startsAfterSilence.fetch_add(1, std::memory_order_relaxed);
     ranDry_ = false;
+    if (startEvents_) post(Event::Kind::Started, id, framePosition());
     stats_.lastStartedNs.store(steadyNowNs(), std::memory_order_relaxed);
     stats_.lastStartedId.store(id, std::memory_order_release);
 }
@@ -203,8 +236,9 @@ void MixEngine::settleWhileIdle() {
 
 void MixEngine::finishHead() {
     const Voice& voice = voices_[0];
-    if (!voice.dueSent) post(Event::Kind::Due, voice.request.id);
-    post(Event::Kind::Released, voice.request.id);
+    const std::int64_t end = voice.position > 0 ? framePosition() : -1;
+    if (!voice.dueSent) post(Event::Kind::Due, voice.request.id, framePosition());
+    post(Event::Kind::Released, voice.request.id, end);
     removeAt(0);
 }
 
@@ -221,12 +255,12 @@ void MixEngine::checkLead() {
     Voice& head = voices_[0];
     if (head.position > 0 && !head.dueSent && !head.fading() && head.remaining() <= leadFrames_) {
         head.dueSent = true;
-        post(Event::Kind::Due, head.request.id);
+        post(Event::Kind::Due, head.request.id, framePosition());
     }
 }
 
-void MixEngine::post(Event::Kind kind, std::uint64_t id) {
-    if (!events_.push(Event{kind, id})) stats_.lostEvents.fetch_add(1, std::memory_order_relaxed);
+void MixEngine::post(Event::Kind kind, std::uint64_t id, std::int64_t frame) {
+    if (!events_.push(Event{kind, id, frame})) stats_.lostEvents.fetch_add(1, std::memory_order_relaxed);
     posted_ = true;
 }
 

@@ -30,10 +30,15 @@ public:
     static constexpr int kRampFrames = 50;  // fade on drop, pause and volume changes: 2.3 ms
     static constexpr std::uint32_t kFullVolume = 0xFFFFFFFFu;
 
+    // `frame` is a position in the stream of frames mix() has produced since
+    // the engine was made (silence included): for Started the buffer's first
+    // frame, for Released the frame after its last one (-1 when it was
+    // dropped before it started). Due carries the frame it was posted at.
     struct Event {
-        enum class Kind : std::uint8_t { Due, Released };
+        enum class Kind : std::uint8_t { Due, Released, Started };
         Kind kind = Kind::Due;
         std::uint64_t id = 0;
+        std::int64_t frame = -1;
     };
     using WakeFunction = void (*)(void* context);
 
@@ -57,6 +62,8 @@ public:
     // --- GUI thread, only while mix() cannot run (device closed) ---
     void setLeadFrames(int frames) { leadFrames_ = frames; }
     int leadFrames() const { return leadFrames_; }
+    // Started events are posted only when asked for (the outputs do).
+    void setStartEvents(bool on) { startEvents_ = on; }
     void setWake(WakeFunction wake, void* context) {
         wake_ = wake;
         wakeContext_ = context;
@@ -70,6 +77,12 @@ public:
     bool submit(const std::int16_t* samples, int frames, BufferRole role, std::uint64_t id);
     void dropAll();
     void dropRole(BufferRole role);
+    // Forbids every buffer with an id up to `lastId` that has not started yet
+    // to start: it is dropped when its turn comes, without a sound. Returns
+    // the id of the last buffer that started before the barrier took hold
+    // (0: none); everything after it up to `lastId` is certain never to
+    // sound. Ids are compared on their low 32 bits.
+    std::uint64_t forbidStartsUpTo(std::uint64_t lastId);
     void setPaused(bool paused) { paused_.store(paused, std::memory_order_release); }
     // Low word left, high word right, 0..0xFFFF each.
     void setVolume(std::uint32_t value) { volume_.store(value, std::memory_order_release); }
@@ -77,6 +90,8 @@ public:
 
     // --- audio thread ---
     void mix(std::int16_t* out, int frames);
+    // Frames mix() has produced so far (the stream position of its next frame).
+    std::int64_t streamFrames() const { return streamFrames_.load(std::memory_order_acquire); }
     // Frames still to play of the buffer playing or next to play, -1 when
     // nothing is queued. Used by the virtual clock of the test output.
     int headRemainingFrames();
@@ -109,16 +124,22 @@ private:
     int playHead(std::int16_t* out, int frames);
     int copyScaled(const std::int16_t* in, std::int16_t* out, int frames, Voice& voice);
     bool plainCopyPossible(const Voice& voice) const;
+    bool claimStart(std::uint64_t id);
     void noteStart(std::uint64_t id);
     void settleWhileIdle();
     void finishHead();
     void removeAt(int index);
     void checkLead();
-    void post(Event::Kind kind, std::uint64_t id);
+    void post(Event::Kind kind, std::uint64_t id, std::int64_t frame = -1);
+    std::int64_t framePosition() const { return streamFrames_.load(std::memory_order_relaxed) + mixed_; }
 
     // Shared with the GUI thread.
     SpscRing<Request, kMaxQueued> requests_;
-    SpscRing<Event, 2 * kMaxQueued> events_;
+    SpscRing<Event, 4 * kMaxQueued> events_;
+    // Low 32 bits: id of the last buffer started; high 32 bits: ids up to
+    // this one may no longer start.
+    std::atomic<std::uint64_t> startGate_{0};
+    std::atomic<std::int64_t> streamFrames_{0};
     std::atomic<std::uint64_t> resetGeneration_{0};
     std::array<std::atomic<std::uint64_t>, kRoles> roleGeneration_{};
     std::atomic<bool> paused_{false};
@@ -127,6 +148,7 @@ private:
 
     // Set while stopped.
     int leadFrames_ = 0;
+    bool startEvents_ = false;
     WakeFunction wake_ = nullptr;
     void* wakeContext_ = nullptr;
 
@@ -138,6 +160,7 @@ private:
     std::array<int, 2> channelVolume_{0xFFFF, 0xFFFF};
     std::array<int, 2> targetVolume_{0xFFFF, 0xFFFF};
     bool posted_ = false;
+    int mixed_ = 0;  // frames already produced by the running mix()
     bool ranDry_ = true;  // silence went out since the last buffer ended
 };
 

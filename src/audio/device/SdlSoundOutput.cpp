@@ -7,6 +7,15 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <utility>
+
 namespace velumi {
 
 namespace {
@@ -24,7 +33,53 @@ SDL_AudioSpec wantedSpec(int frames, SDL_AudioCallback callback, void* userdata)
     return wanted;
 }
 
+std::int64_t steadyNs() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr std::int64_t framesToNs(std::int64_t frames) { return frames * 1000000000LL / SoundOutput::kSampleRate; }
+
+// Callbacks per block of the clock's running minimum: the estimate follows a
+// shift of the device's pace (an underrun, a drifting sound card) within
+// two blocks, about 1.5 s.
+constexpr int kClockBlockCallbacks = 128;
+
+// libpulse takes the server-side buffer of a new stream from this variable
+// when it is set, in place of the one SDL asks for (one callback period).
+constexpr const char* kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
+
+// Set once a call into the sound library did not come back in time: the
+// library is then stuck behind a lock or a thread that waits for the server,
+// and every later call could hang as well, so none is made any more.
+std::atomic<bool> libraryStuck{false};
+
+// Runs `call` on a thread of its own and waits up to `ms` for it. On time
+// out the thread is left to finish (or hang) on its own; `call` must only
+// use what it owns. True when it finished in time.
+template <class Call>
+bool runWithin(int ms, Call call) {
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, call = std::move(call)]() mutable {
+        call();
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->done = true;
+        shared->finished.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    if (shared->finished.wait_for(lock, std::chrono::milliseconds(ms), [&] { return shared->done; })) return true;
+    libraryStuck = true;
+    return false;
+}
+
 }  // namespace
+
+bool SdlSoundOutput::soundLibraryStuck() { return libraryStuck.load(); }
 
 SdlSoundOutput::SdlSoundOutput(QObject* parent) : EngineSoundOutput(parent) {
     eventFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -32,6 +87,9 @@ SdlSoundOutput::SdlSoundOutput(QObject* parent) : EngineSoundOutput(parent) {
     idleTimer_ = new QTimer(this);
     idleTimer_->setSingleShot(true);
     connect(idleTimer_, &QTimer::timeout, this, &SdlSoundOutput::sleep);
+    watchdog_ = new QTimer(this);
+    watchdog_->setInterval(kWatchdogIntervalMs);
+    connect(watchdog_, &QTimer::timeout, this, &SdlSoundOutput::checkDevice);
 }
 
 void SdlSoundOutput::setIdleSleepMs(int ms) {
@@ -51,7 +109,8 @@ bool SdlSoundOutput::listenForWakeUps() {
 
 SdlSoundOutput::~SdlSoundOutput() {
     close();
-    if (audioInitialized_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Would join the stuck threads.
+    if (audioInitialized_ && !soundLibraryStuck()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     delete notifier_;
     if (eventFd_ >= 0) ::close(eventFd_);
 }
@@ -64,10 +123,17 @@ void SdlSoundOutput::setRequestedCallbackFrames(int frames) {
 
 bool SdlSoundOutput::initAudioSubsystem() const {
     if (audioInitialized_) return true;
+    if (soundLibraryStuck()) return false;
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velumi");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morse");
+    // Starting the audio subsystem also starts SDL's events, which would
+    // take SIGINT and SIGTERM from the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A failure is not kept: a sound server started later is found then.
-    audioInitialized_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // Connecting waits for the server's answer: bounded.
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    if (!runWithin(kLibraryTimeoutMs, [result] { result->store(SDL_InitSubSystem(SDL_INIT_AUDIO)); })) return false;
+    audioInitialized_ = result->load() == 0;
     return audioInitialized_;
 }
 
@@ -84,6 +150,7 @@ QStringList SdlSoundOutput::deviceNames() const {
 
 int SdlSoundOutput::open(int index) {
     if (!listenForWakeUps()) return kSoundNoMemory;
+    if (soundLibraryStuck()) return kSoundNoDriver;
     if (!initAudioSubsystem()) return kSoundNoDriver;
     const int count = SDL_GetNumAudioDevices(0);
     if (index < -1 || (index >= 0 && index >= count)) return kSoundBadDevice;
@@ -99,10 +166,50 @@ int SdlSoundOutput::open(int index) {
 int SdlSoundOutput::openDevice() {
     SDL_AudioSpec want = wantedSpec(requestedCallbackFrames_, &SdlSoundOutput::audioCallback, this);
     SDL_AudioSpec have{};
+    // A user's own PULSE_LATENCY_MSEC is left as it is.
+    const bool setLatency = deviceBufferMs_ > 0 && std::getenv(kPulseLatencyVariable) == nullptr;
+    if (setLatency) setenv(kPulseLatencyVariable, std::to_string(deviceBufferMs_).c_str(), 1);
     // No allowed changes: SDL converts if the device wants another format.
-    const SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(deviceName_.isEmpty() ? nullptr : deviceName_.constData(), 0, &want, &have, 0);
+    // Opening waits for the server: bounded. A device that opens after the
+    // time-out is closed by the same thread, as nobody wants it any more.
+    struct Opening {
+        std::atomic<SDL_AudioDeviceID> device{0};
+        std::atomic<bool> abandoned{false};
+        SDL_AudioSpec have{};
+    };
+    auto opening = std::make_shared<Opening>();
+    const QByteArray name = deviceName_;
+    const bool inTime = runWithin(kLibraryTimeoutMs, [opening, name, want] {
+        const SDL_AudioDeviceID opened =
+            SDL_OpenAudioDevice(name.isEmpty() ? nullptr : name.constData(), 0, &want, &opening->have, 0);
+        opening->device = opened;
+        if (opened != 0 && opening->abandoned) SDL_CloseAudioDevice(opened);
+    });
+    if (setLatency) unsetenv(kPulseLatencyVariable);
+    if (!inTime) {
+        opening->abandoned = true;
+        return kSoundNoDriver;
+    }
+    const SDL_AudioDeviceID device = opening->device;
+    have = opening->have;
     if (device == 0) return kSoundError;
+    // libpulse's own thread passes the server's requests for more data on to
+    // SDL's audio thread: on a busy machine it must not wait behind ordinary
+    // work any more than the audio thread itself.
+    raiseThreadsNamed("threaded-ml");
+
+    // The server asks for more once a quarter of its buffer (PulseAudio's
+    // default request size) has been played, so at the pace a callback's
+    // first frame has three quarters of the buffer ahead of it. Measured on
+    // the null sink: within 0.3 ms of the recorded tone edges once the clock
+    // has settled (see README).
+    const std::int64_t serverBuffer =
+        deviceBufferMs_ > 0 ? std::int64_t{deviceBufferMs_} * 1000000 : framesToNs(have.samples);
+    latencyNs_ = serverBuffer * 3 / 4;
+    lastCallbackNs_ = 0;
+    blockMinNs_ = previousBlockMinNs_ = kNoAnchor;
+    blockCallbacks_ = 0;
+    anchorNs_.store(kNoAnchor, std::memory_order_relaxed);
 
     // SDL opens devices paused, so the callback does not run yet.
     device_ = device;
@@ -112,7 +219,46 @@ int SdlSoundOutput::openDevice() {
     engine().setWake(&SdlSoundOutput::wakeGuiThread, this);
     devicePaused_ = pauseWhenIdle_;
     if (!devicePaused_) SDL_PauseAudioDevice(device_, 0);
+    mixCallsSeen_ = -1;
+    watchdog_->start();
     return kSoundOk;
+}
+
+// SDL's close joins the audio thread, which never comes back while the
+// server does not answer: bounded, and abandoned after the time-out.
+bool SdlSoundOutput::closeDevice(int waitMs) {
+    watchdog_->stop();
+    const SDL_AudioDeviceID device = device_;
+    device_ = 0;
+    if (device == 0) return true;
+    if (soundLibraryStuck()) return false;
+    return runWithin(waitMs, [device] { SDL_CloseAudioDevice(device); });
+}
+
+// GUI thread, every kWatchdogIntervalMs while a device is open: a device
+// whose callback has not run for kLostAfterMs, or that SDL has given up,
+// is lost. Everything written is released and reported, and lost() tells
+// why; the next open() or write() tries again unless the library is stuck.
+void SdlSoundOutput::checkDevice() {
+    if (device_ == 0) return;
+    const std::int64_t calls = engine().stats().mixCalls.load(std::memory_order_relaxed);
+    const bool stopped = SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    if (calls != mixCallsSeen_ || devicePaused_) {
+        mixCallsSeen_ = calls;
+        silentChecks_ = 0;
+        if (!stopped) return;
+    } else if (++silentChecks_ * kWatchdogIntervalMs < kLostAfterMs && !stopped) {
+        return;
+    }
+    const QString why = stopped ? QStringLiteral("sound device lost") : QStringLiteral("sound server not answering");
+    idleTimer_->stop();
+    // Already known not to answer: no second wait of a full time-out.
+    closeDevice(stopped ? kLibraryTimeoutMs : kAbandonWaitMs);
+    callbackFrames_ = 0;
+    asleep_ = false;
+    clearWakeUp();
+    discardAfterStop();
+    emit lost(why);
 }
 
 void SdlSoundOutput::watchIdleness() {
@@ -124,13 +270,17 @@ void SdlSoundOutput::watchIdleness() {
 
 void SdlSoundOutput::sleep() {
     if (device_ == 0 || !idle()) return;
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
+    const bool closed = closeDevice(kLibraryTimeoutMs);
     clearWakeUp();
-    asleep_ = true;
+    asleep_ = closed;
+    if (!closed) {
+        discardAfterStop();
+        emit lost(QStringLiteral("sound server not answering"));
+    }
 }
 
 int SdlSoundOutput::wake() {
+    if (soundLibraryStuck()) return kSoundNoDriver;
     asleep_ = false;
     const int result = openDevice();
     if (result != kSoundOk) asleep_ = true;  // tried again at the next write
@@ -145,8 +295,7 @@ void SdlSoundOutput::close() {
         return;
     }
     if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // joins the audio thread
-    device_ = 0;
+    if (!closeDevice(kLibraryTimeoutMs)) emit lost(QStringLiteral("sound server not answering"));
     callbackFrames_ = 0;
     clearWakeUp();
     discardAfterStop();  // reports follow through the event loop
@@ -173,7 +322,38 @@ void SdlSoundOutput::audioCallback(void* self, std::uint8_t* stream, int bytes) 
         output->audioThreadPriority_.store(static_cast<int>(raiseCurrentThreadPriority()),
                                            std::memory_order_relaxed);
     }
+    output->followClock(bytes / kBytesPerFrame);
     output->engine().mix(reinterpret_cast<std::int16_t*>(stream), bytes / kBytesPerFrame);
+}
+
+// Audio thread, constant time. The device asks for a period as soon as its
+// buffer has room for it, so a callback that is not late marks the pace:
+// stream frame F leaves at (callback time - F / rate) + F / rate. Late
+// callbacks (a busy machine) only raise that value, so the running minimum
+// over the last one or two blocks of callbacks is the pace. Callbacks that
+// come back to back are filling the buffer (after the open, after a late
+// one) and say nothing about the pace: they are skipped.
+void SdlSoundOutput::followClock(int frames) {
+    const std::int64_t now = steadyNs();
+    const std::int64_t previous = std::exchange(lastCallbackNs_, now);
+    // The first callback starts the stream: the server waits for its buffer
+    // to fill before it plays, so it marks no pace either.
+    if (previous == 0 || now - previous < framesToNs(frames) / 2) return;
+    const std::int64_t candidate = now - framesToNs(engine().streamFrames());
+    blockMinNs_ = std::min(blockMinNs_, candidate);
+    anchorNs_.store(std::min(blockMinNs_, previousBlockMinNs_), std::memory_order_release);
+    if (++blockCallbacks_ == kClockBlockCallbacks) {
+        previousBlockMinNs_ = blockMinNs_;
+        blockMinNs_ = kNoAnchor;
+        blockCallbacks_ = 0;
+    }
+}
+
+bool SdlSoundOutput::heardNsOfFrame(std::int64_t frame, std::int64_t& ns) const {
+    const std::int64_t anchor = anchorNs_.load(std::memory_order_acquire);
+    if (anchor == kNoAnchor) return false;
+    ns = anchor + framesToNs(frame) + latencyNs_;
+    return true;
 }
 
 // Audio thread: one non-blocking write, no allocation.

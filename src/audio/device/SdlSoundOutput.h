@@ -9,6 +9,7 @@
 // is queued the callback only writes silence and posts nothing.
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 
 #include "audio/device/EngineSoundOutput.h"
@@ -46,7 +47,8 @@ public:
     // closes the current device first.
     int open(int index) override;
     // Stops the device; everything written is released, and reported when
-    // it was not yet.
+    // it was not yet. Waits at most kLibraryTimeoutMs for a stuck server
+    // (then lost() follows and the device is abandoned).
     void close() override;
     bool isOpen() const override { return device_ != 0 || asleep_; }
     int write(const SoundBufferPtr& buffer) override;
@@ -71,6 +73,31 @@ public:
     void setRequestedCallbackFrames(int frames);
     int requestedCallbackFrames() const { return requestedCallbackFrames_; }
 
+    // Depth of the sound server's buffer for this stream, asked at the next
+    // open: deeper rides out a busy machine, shallower lets a sound start
+    // and a stop act sooner. 0 leaves it to SDL (one callback period, for a
+    // future live sidetone). Played text uses kPlaybackBufferMs.
+    static constexpr int kPlaybackBufferMs = 40;
+    void setDeviceBufferMs(int ms) { deviceBufferMs_ = ms; }
+    int deviceBufferMs() const { return deviceBufferMs_; }
+
+    // Estimated from the buffering asked for (SDL has no latency query for
+    // most backends) and checked against recordings of the sound server.
+    qint64 latencyNs() const override { return latencyNs_; }
+
+    // Longest wait for the sound library on the GUI thread (open, close,
+    // start): beyond it the server counts as not answering.
+    static constexpr int kLibraryTimeoutMs = 1000;
+    // A device whose callback has not run for this long is lost.
+    static constexpr int kLostAfterMs = 1000;
+    static constexpr int kWatchdogIntervalMs = 100;
+    // How long a device found not answering is given to close before it is
+    // abandoned.
+    static constexpr int kAbandonWaitMs = 100;
+    // A call into the sound library has been abandoned: no more are made in
+    // this process (they could hang), every open() fails with kSoundNoDriver.
+    static bool soundLibraryStuck();
+
     // Diagnostics for benchmarks.
     int callbackFrames() const { return callbackFrames_; }
     const MixEngine::Stats& mixStats() const { return engine().stats(); }
@@ -78,11 +105,17 @@ public:
         return static_cast<ThreadPriority>(audioThreadPriority_.load(std::memory_order_relaxed));
     }
 
+protected:
+    bool heardNsOfFrame(std::int64_t frame, std::int64_t& ns) const override;
+
 private:
+    void followClock(int frames);
     static void audioCallback(void* self, std::uint8_t* stream, int bytes);
     static void wakeGuiThread(void* self);
     bool initAudioSubsystem() const;
     int openDevice();
+    bool closeDevice(int waitMs);
+    void checkDevice();
     void sleep();
     int wake();
     void watchIdleness();
@@ -101,8 +134,20 @@ private:
     bool asleep_ = false;
     int idleSleepMs_ = kIdleSleepMs;
     QTimer* idleTimer_ = nullptr;
+    QTimer* watchdog_ = nullptr;
+    std::int64_t mixCallsSeen_ = -1;
+    int silentChecks_ = 0;
     bool devicePaused_ = false;
     bool priorityTried_ = false;  // audio thread only
+    int deviceBufferMs_ = kPlaybackBufferMs;
+    qint64 latencyNs_ = 0;
+    // The playback clock (see followClock()): audio thread, then published.
+    static constexpr std::int64_t kNoAnchor = INT64_MAX;
+    std::int64_t lastCallbackNs_ = 0;
+    std::int64_t blockMinNs_ = kNoAnchor;
+    std::int64_t previousBlockMinNs_ = kNoAnchor;
+    int blockCallbacks_ = 0;
+    std::atomic<std::int64_t> anchorNs_{kNoAnchor};
     std::atomic<int> audioThreadPriority_{static_cast<int>(ThreadPriority::Unchanged)};
 };
 

@@ -14,6 +14,14 @@
 // gap opens between characters. A buffer stays in use by the output until
 // it has really been played or dropped; the writer must not modify a buffer
 // it wrote until the output has released it (inUse() turns false).
+//
+// Heard time: beside that early hand-over report, every written buffer gets
+// bufferStarted() (when it begins to sound; not for a buffer dropped before
+// it started) and bufferEnded() (once its last frame has been heard, or at
+// once for a buffer that never sounded), each in write order. Their times
+// are on clockNs(): CLOCK_MONOTONIC in nanoseconds for the real output (the
+// clock of std::chrono::steady_clock and QElapsedTimer), the virtual clock
+// for the test output.
 
 #include <QObject>
 #include <QStringList>
@@ -83,9 +91,39 @@ public:
     // How many frames before its end a buffer is reported done.
     virtual int completionLeadFrames() const = 0;
 
+    // --- heard time ---
+    static constexpr qint64 kNeverHeard = -1;
+    // Now, on the clock of bufferStarted() and bufferEnded().
+    virtual qint64 clockNs() const = 0;
+    // Time from a frame's leaving the output to its being heard, as far as
+    // the output knows it (0 for the test output unless set).
+    virtual qint64 latencyNs() const = 0;
+    // Stop at what is heard: every written buffer that has not started yet
+    // is dropped without a sound (bufferDone() follows at once, in order);
+    // the buffer already sounding plays to its end. A buffer counts as
+    // started once its first frame has gone to the device, which is at most
+    // latencyNs() before it is heard.
+    virtual int dropNotStarted() = 0;
+    // True for a buffer still held by the output that dropNotStarted() has
+    // taken off: it will never sound.
+    virtual bool droppedBeforeStart(const SoundBuffer& buffer) const = 0;
+    // Some written buffer has not had its bufferEnded() yet.
+    virtual bool sounding() const = 0;
+
 signals:
     void opened();
+    // The device stopped working (the server went away or does not answer);
+    // everything written has been released and reported. `why`: "sound
+    // server not answering" or "sound device lost".
+    void lost(const QString& why);
+    // Early hand-over report (see above): write the next buffer now.
     void bufferDone(velumi::SoundBufferPtr buffer);
+    // `buffer`'s first frame is heard at `heardNs` (clockNs()); emitted when
+    // it has gone to the device, so usually up to latencyNs() ahead of it.
+    void bufferStarted(velumi::SoundBufferPtr buffer, qint64 heardNs);
+    // `buffer`'s last frame was heard at `heardEndNs`; emitted no earlier
+    // than that. kNeverHeard for a buffer dropped before it started.
+    void bufferEnded(velumi::SoundBufferPtr buffer, qint64 heardEndNs);
 };
 
 }  // namespace velumi

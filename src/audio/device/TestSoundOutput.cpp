@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaObject>
 
 #include "audio/device/SdlSoundOutput.h"
 
@@ -127,11 +128,16 @@ void TestSoundOutput::advanceFrames(std::int64_t frames) {
 
 void TestSoundOutput::mixPeriod(int frames) {
     clockFrames_ += frames;
-    if (!open_) return;
+    if (!open_) {
+        closedFrames_ += frames;
+        return;
+    }
     period_.resize(2 * static_cast<std::size_t>(frames));
     engine().mix(period_.data(), frames);
     if (recording_) output_.insert(output_.end(), period_.begin(), period_.end());
     collectEvents();
+    // Ends that came due on the virtual clock go out like every other report.
+    if (heardReportReady()) scheduleDelivery();
 }
 
 bool TestSoundOutput::completeNext() {

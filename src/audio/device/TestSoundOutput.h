@@ -44,6 +44,14 @@ public:
     void setLeadFrames(int frames) { engine().setLeadFrames(frames); }
     void setPeriodFrames(int frames) { periodFrames_ = frames > 0 ? frames : 1; }
     void setRecordOutput(bool on) { recording_ = on; }
+    // Frames between the virtual callback and the virtual listener (0 by
+    // default: a frame is heard the moment it is mixed).
+    void setLatencyFrames(int frames) { latencyFrames_ = frames; }
+
+    // The virtual clock: clockFrames() in nanoseconds, rounded down.
+    static std::int64_t framesToNs(std::int64_t frames) { return frames * 1000000000LL / kSampleRate; }
+    qint64 clockNs() const override { return framesToNs(clockFrames_); }
+    qint64 latencyNs() const override { return framesToNs(latencyFrames_); }
 
     // --- SoundOutput ---
     QStringList deviceNames() const override { return deviceNames_; }
@@ -83,6 +91,13 @@ public:
 
     static const char* opName(Op op);
 
+protected:
+    bool heardNsOfFrame(std::int64_t frame, std::int64_t& ns) const override {
+        ns = framesToNs(frame + closedFrames_ + latencyFrames_);
+        return true;
+    }
+    void wakeAt(std::int64_t) override {}  // the test advances the clock
+
 private:
     void mixPeriod(int frames);
     // const: volume() is const, and the log is bookkeeping, not state.
@@ -101,6 +116,8 @@ private:
     std::vector<std::int16_t> output_;
     std::vector<std::int16_t> period_;
     std::int64_t clockFrames_ = 0;
+    std::int64_t closedFrames_ = 0;  // virtual time that passed with the output closed
+    int latencyFrames_ = 0;
 };
 
 }  // namespace velumi

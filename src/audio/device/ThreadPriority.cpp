@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <string>
 
 namespace velumi {
 
@@ -18,6 +22,28 @@ namespace {
 constexpr int kRealTimePriority = 4;
 // Enough to win against ordinary desktop load, as far as the limit allows.
 constexpr int kBestNice = -11;
+
+int realTimePriority() {
+    int priority = kRealTimePriority;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 0) {
+        priority = std::min(priority, static_cast<int>(limit.rlim_cur));
+    }
+    return priority;
+}
+
+bool tryNiceFor(id_t tid) {
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, tid);
+    if (errno != 0) return false;
+    int best = kBestNice;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        best = std::max(best, 20 - static_cast<int>(limit.rlim_cur));
+    }
+    if (best >= current) return false;
+    return setpriority(PRIO_PROCESS, tid, best) == 0;
+}
 
 bool tryRealTime() {
     int priority = kRealTimePriority;
@@ -45,6 +71,24 @@ bool tryNice() {
 }
 
 }  // namespace
+
+int raiseThreadsNamed(const char* name) {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return 0;
+    int raised = 0;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string threadName;
+        if (!std::getline(comm, threadName) || threadName != name) continue;
+        const auto tid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+        sched_param param{};
+        param.sched_priority = realTimePriority();
+        if (sched_setscheduler(tid, SCHED_FIFO, &param) == 0 || tryNiceFor(static_cast<id_t>(tid))) ++raised;
+    }
+    closedir(tasks);
+    return raised;
+}
 
 ThreadPriority raiseCurrentThreadPriority() {
     if (tryRealTime()) return ThreadPriority::RealTime;

@@ -10,6 +10,11 @@ enum class ThreadPriority { Unchanged, Niced, RealTime };
 
 ThreadPriority raiseCurrentThreadPriority();
 
+// Raises every thread of this process whose name (as in
+// /proc/self/task/*/comm) is `name`, as raiseCurrentThreadPriority() does for
+// the calling thread. Returns how many were raised.
+int raiseThreadsNamed(const char* name);
+
 const char* threadPriorityName(ThreadPriority priority);
 
 }  // namespace velumi

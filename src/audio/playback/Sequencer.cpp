@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace velumi {
 namespace {
@@ -24,6 +25,9 @@ Sequencer::Sequencer(SoundOutput& output, MorseTable& table, SequencerHost& host
     connect(&noSoundTimer, &QTimer::timeout, this, [this] { onBufferDone(nullptr); });
     connect(&output_, &SoundOutput::bufferDone, this, &Sequencer::onBufferDone);
     connect(&output_, &SoundOutput::opened, this, &Sequencer::onOutputOpened);
+    connect(&output_, &SoundOutput::lost, this, &Sequencer::onOutputLost);
+    connect(&output_, &SoundOutput::bufferEnded, this,
+            [this](const SoundBufferPtr& buffer, qint64) { onBufferEnded(buffer); });
     synth.buildTables();  // also needed without a sound card (recording)
 }
 
@@ -89,6 +93,7 @@ SoundBufferPtr Sequencer::freeBuffer(std::vector<SoundBufferPtr>& pool, int fram
 }
 
 void Sequencer::startNext() {
+    if (outputLost_ && deviceIdle) reopenAfterLoss();
     while (deviceIdle) {
         if (playQueue.empty()) {
             forcedDone = true;
@@ -158,7 +163,12 @@ Sequencer::Written Sequencer::writeCharacter(const SoundBufferPtr& buffer, bool 
 
     if (keyed) host_.startKeying(keyingSchedule, false);
     characterHeader_ = buffer;
+    endAwaitsHeard_ = false;
     lastWaveResult = output_.write(buffer);
+    if (lastWaveResult == kSoundOk) {
+        lastCharacterWritten_ = buffer.get();
+        lastCharacterEnded_ = false;
+    }
     if (lastWaveResult != kSoundOk) {
         warnCode(lastWaveResult, kStepWrite);
         // Nothing will ever report this buffer done: report it ourselves so
@@ -233,8 +243,49 @@ void Sequencer::onBufferDone(SoundBufferPtr buffer) {
         startNext();
     } else {
         noSoundTimer.stop();
+        if (!noSoundDevice && !lastCharacterEnded_) {
+            endAwaitsHeard_ = true;  // the last character still sounds
+            return;
+        }
         host_.endOfPlayback();
     }
+}
+
+void Sequencer::onBufferEnded(const SoundBufferPtr& buffer) {
+    if (buffer.get() != lastCharacterWritten_) return;
+    lastCharacterEnded_ = true;
+    if (!std::exchange(endAwaitsHeard_, false)) return;
+    if (quitting || host_.programEnding() || !deviceIdle || !playQueue.empty()) return;
+    host_.endOfPlayback();
+}
+
+// One message, then the silent mode of a program without a sound card; the
+// reports of what was written arrive on their own and carry playback on.
+void Sequencer::onOutputLost(const QString& why) {
+    if (noSoundDevice) return;
+    noSoundDevice = true;
+    outputLost_ = true;
+    lastCharacterEnded_ = true;
+    if (!quitting && !host_.programEnding()) host_.warning(why.toStdString());
+}
+
+void Sequencer::reopenAfterLoss() {
+    if (output_.open(outputDeviceId) != kSoundOk) return;
+    outputLost_ = false;
+    noSoundDevice = false;
+    noSoundTimer.stop();
+    lastWaveResult = output_.reset();
+    if (lastWaveResult != kSoundOk) warnCode(lastWaveResult, kStepReset);
+}
+
+void Sequencer::dropUnheard() {
+    if (noSoundDevice || deviceIdle || !characterHeader_) return;
+    lastWaveResult = output_.dropNotStarted();
+    if (lastWaveResult != kSoundOk) {
+        warnCode(lastWaveResult, kStepReset);
+        return;
+    }
+    if (output_.droppedBeforeStart(*characterHeader_)) leadingSilencePlayed = true;
 }
 
 void Sequencer::startSidetone() {

@@ -71,6 +71,11 @@ public slots:
 public:
     void startSidetone();
     void stopSidetone();
+    // Stop at what is heard: everything written that has not started
+    // sounding is dropped, what sounds plays to its end. When the character
+    // written last is among the dropped, nothing of the queue head has been
+    // heard, and leadingSilencePlayed says so, as after a leading silence.
+    void dropUnheard();
     void freeSoundBuffers();
     // Quit paths: drop everything, stop answering completions.
     void shutdown();
@@ -86,6 +91,9 @@ private:
     SoundBufferPtr freeBuffer(std::vector<SoundBufferPtr>& pool, int frames);
     void warnCode(int code, const char* step);
     void startNoDeviceTimer();
+    void onBufferEnded(const SoundBufferPtr& buffer);
+    void onOutputLost(const QString& why);
+    void reopenAfterLoss();
 
     SoundOutput& output_;
     MorseTable& table_;
@@ -96,6 +104,14 @@ private:
     SoundBufferPtr characterHeader_;  // the buffer the character header points at
     std::vector<std::int16_t> scratch_;
     std::uint64_t serial_ = 0;
+    // The end of playback waits until the last character written has been
+    // heard to its end, not just handed over.
+    const SoundBuffer* lastCharacterWritten_ = nullptr;
+    bool lastCharacterEnded_ = true;
+    bool endAwaitsHeard_ = false;
+    // The device stopped working while the program ran: playback goes on in
+    // silence, and each new character tries the device again.
+    bool outputLost_ = false;
 };
 
 }  // namespace velumi

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
 
 #include "audio/ToneTables.h"
 #include "audio/device/SdlSoundOutput.h"
@@ -48,7 +53,8 @@ protected:
 
         ChainPlayer player(output, text, timing, synth);
         if (!player.start()) return {"error " + std::to_string(player.error())};
-        if (!QTest::qWaitFor([&] { return player.finished(); }, 30000)) return {"the chain never finished"};
+        const int waitMs = std::max(30000, static_cast<int>(text.size()) * 500);  // 5 wpm would still fit
+        if (!QTest::qWaitFor([&] { return player.finished(); }, waitMs)) return {"the chain never finished"};
         QTest::qWait(300);  // the tail reaches the monitor
         const std::vector<std::int16_t> recording = capture.stop();
         // The output itself must never have run dry, in any attempt.
@@ -81,6 +87,54 @@ TEST_F(SdlSoundOutputEndToEnd, ParisParisAt25WpmKeepsTheTimingModelWithoutGaps) 
 // it starts and the next is written while it plays.
 TEST_F(SdlSoundOutputEndToEnd, CharactersShorterThanTheLeadFollowEachOtherWithoutGaps) {
     playAndCheck("EEEEEEEE", 70);
+}
+
+// Ordinary-priority busy loops, one per core, for as long as it lives.
+class CpuLoad {
+public:
+    CpuLoad() {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto* loop = new QProcess;
+            loop->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            loops_.emplace_back(loop);
+        }
+    }
+    ~CpuLoad() {
+        for (auto& loop : loops_) {
+            loop->kill();
+            loop->waitForFinished(2000);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> loops_;
+};
+
+// Every core busy with ordinary work while text plays: no hole, no shifted
+// element. The text is cut to about 14 s here (VELUMI_LOAD_TEXT_REPEATS sets
+// the number of "PARIS " for longer runs, as bench/sound_under_load.sh does).
+TEST_F(SdlSoundOutputEndToEnd, TextUnderABusyLoopOnEveryCorePlaysWithoutAHole) {
+    const int repeats = qEnvironmentVariableIntValue("VELUMI_LOAD_TEXT_REPEATS") > 0
+                            ? qEnvironmentVariableIntValue("VELUMI_LOAD_TEXT_REPEATS")
+                            : 6;
+    std::string text;
+    for (int i = 0; i < repeats; ++i) text += "PARIS ";
+    TimingSettings timing;
+    timing.wpm = 25;
+    CpuLoad load;
+    QTest::qWait(200);
+    // A second attempt only: on a machine that others load as well a rare
+    // hole remains (see bench/sound_under_load.sh for the rate); a
+    // systematic one fails both. The bench (a text length set) counts every
+    // run.
+    const int attempts = qEnvironmentVariableIsSet("VELUMI_LOAD_TEXT_REPEATS") ? 1 : 2;
+    std::vector<std::string> mismatches;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        mismatches = playOnce(text, timing);
+        if (mismatches.empty()) return;
+        std::printf("attempt %d:\n%s", attempt, testing::joined(mismatches).c_str());
+    }
+    ADD_FAILURE() << testing::joined(mismatches);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "audio/device/TestSoundOutput.h"
 #include "audio/support/QtTestApp.h"
@@ -242,6 +243,133 @@ TEST(TestSoundOutputErrors, OutputRefusesMoreBuffersInUseThanItCanTrack) {
     EXPECT_EQ(output.write(makeBuffer(99, 10)), kSoundNoMemory);
     output.completeNext();
     EXPECT_EQ(output.write(makeBuffer(100, 10)), kSoundOk);
+}
+
+}  // namespace
+}  // namespace velumi
+
+namespace velumi {
+namespace {
+
+// Heard time on the virtual clock: frame f of the stream is heard at
+// framesToNs(f + latency), and a buffer's end is reported only once the
+// clock has passed it.
+class HeardClockTest : public ::testing::Test {
+protected:
+    struct Report {
+        char kind;  // 'S' started, 'E' ended
+        std::uint64_t serial;
+        qint64 ns;
+        qint64 clockWhenEmitted;
+    };
+    void SetUp() override {
+        testing::qtTestApp();
+        QObject::connect(&output, &SoundOutput::bufferStarted, [this](const SoundBufferPtr& b, qint64 ns) {
+            reports.push_back({'S', b->serial, ns, output.clockNs()});
+        });
+        QObject::connect(&output, &SoundOutput::bufferEnded, [this](const SoundBufferPtr& b, qint64 ns) {
+            reports.push_back({'E', b->serial, ns, output.clockNs()});
+        });
+        ASSERT_EQ(output.open(-1), kSoundOk);
+        output.deliverQueued();
+    }
+    void write(const SoundBufferPtr& buffer) {
+        ASSERT_EQ(output.prepare(*buffer, 0), kSoundOk);
+        ASSERT_EQ(output.write(buffer), kSoundOk);
+    }
+    // Runs the clock period by period with the event loop in between.
+    void run(std::int64_t frames) {
+        for (std::int64_t f = 0; f < frames; f += TestSoundOutput::kDefaultPeriodFrames) {
+            output.advanceFrames(std::min<std::int64_t>(TestSoundOutput::kDefaultPeriodFrames, frames - f));
+            output.deliverQueued();
+        }
+    }
+    static qint64 ns(std::int64_t frames) { return TestSoundOutput::framesToNs(frames); }
+
+    TestSoundOutput output;
+    std::vector<Report> reports;
+};
+
+TEST_F(HeardClockTest, StartsAndEndsFollowTheVirtualClockExactlyWithAndWithoutLatency) {
+    struct Case {
+        int latency;
+        int idleBefore;  // frames of silence before the first write
+    };
+    for (const Case c : {Case{0, 0}, Case{0, 300}, Case{1500, 0}, Case{2205, 777}}) {
+        SCOPED_TRACE("latency " + std::to_string(c.latency) + ", idle " + std::to_string(c.idleBefore));
+        reports.clear();
+        output.setLatencyFrames(c.latency);
+        run(c.idleBefore);
+        const std::int64_t origin = output.clockFrames();
+        // Mid-period starts and ends: the lengths are no multiples of it.
+        write(makeBuffer(1, 1000));
+        write(makeBuffer(2, 3001));
+        write(makeBuffer(3, 77));
+        run(4078 + c.latency + 600);
+        ASSERT_EQ(reports.size(), 6u);
+        // Starts go out when mixed (ahead by the latency); ends only once heard.
+        std::string startOrder, endOrder;
+        for (const Report& r : reports) {
+            (r.kind == 'S' ? startOrder : endOrder) += std::to_string(r.serial);
+            if (r.kind != 'E') continue;
+            EXPECT_NE(startOrder.find(std::to_string(r.serial)), std::string::npos) << "an end overtook its start";
+            EXPECT_GE(r.clockWhenEmitted, r.ns) << "end reported before it was heard";
+            EXPECT_LT(r.clockWhenEmitted, r.ns + ns(TestSoundOutput::kDefaultPeriodFrames + 1)) << "end reported late";
+        }
+        EXPECT_EQ(startOrder, "123");
+        EXPECT_EQ(endOrder, "123");
+        // Per serial: start and end exactly where the frames are heard.
+        std::map<std::uint64_t, std::pair<qint64, qint64>> bySerial;
+        for (const Report& r : reports) (r.kind == 'S' ? bySerial[r.serial].first : bySerial[r.serial].second) = r.ns;
+        const std::int64_t starts[] = {0, 1000, 4001}, ends[] = {1000, 4001, 4078};
+        for (std::uint64_t s = 1; s <= 3; ++s) {
+            EXPECT_EQ(bySerial[s].first, ns(origin + starts[s - 1] + c.latency)) << s;
+            EXPECT_EQ(bySerial[s].second, ns(origin + ends[s - 1] + c.latency)) << s;
+        }
+        EXPECT_FALSE(output.sounding());
+    }
+}
+
+TEST_F(HeardClockTest, DropNotStartedDropsExactlyTheBuffersNotYetStartedAndLetsTheSoundingOneEnd) {
+    output.setRecordOutput(true);
+    output.setLatencyFrames(1000);
+    std::vector<std::uint64_t> done;
+    QObject::connect(&output, &SoundOutput::bufferDone, [&](const SoundBufferPtr& b) { done.push_back(b->serial); });
+    const auto a = makeBuffer(1, 4000, BufferRole::Character, 1000), b = makeBuffer(2, 3000, BufferRole::Character, 2000);
+    const auto f = makeBuffer(3, 15000, BufferRole::Filler, 3000);
+    write(a);
+    write(b);
+    write(f);
+    run(2560);  // a sounds, b and the filler wait
+    ASSERT_EQ(output.dropNotStarted(), kSoundOk);
+    EXPECT_TRUE(output.droppedBeforeStart(*b) && output.droppedBeforeStart(*f));
+    EXPECT_FALSE(output.droppedBeforeStart(*a));
+    output.deliverQueued();
+    EXPECT_EQ(done, (std::vector<std::uint64_t>{1, 2, 3})) << "the dropped ones are handed back at once";
+    EXPECT_TRUE(output.sounding());
+    run(4000);
+    // a played whole, and nothing after it.
+    const auto& out = output.output();
+    ASSERT_GE(out.size(), 2u * 6000);
+    for (std::size_t i = 0; i < 4000; ++i) ASSERT_EQ(out[2 * i], 1000) << i;
+    for (std::size_t i = 4000; i < out.size() / 2; ++i) ASSERT_EQ(out[2 * i], 0) << i;
+    const std::vector<char> kinds = [&] {
+        std::vector<char> k;
+        for (const Report& r : reports) k.push_back(r.kind);
+        return k;
+    }();
+    EXPECT_EQ(kinds, (std::vector<char>{'S', 'E', 'E', 'E'}));
+    EXPECT_EQ(reports[1].ns, ns(4000 + 1000)) << "a ends where it is heard";
+    EXPECT_EQ(reports[2].ns, SoundOutput::kNeverHeard);
+    EXPECT_EQ(reports[3].ns, SoundOutput::kNeverHeard);
+    EXPECT_FALSE(output.sounding());
+
+    // What is written after the stop plays.
+    const auto c = makeBuffer(4, 500, BufferRole::Character, 4000);
+    write(c);
+    run(1000);
+    EXPECT_EQ(reports.back().kind, 'S');
+    EXPECT_EQ(reports.back().serial, 4u);
 }
 
 }  // namespace

@@ -301,3 +301,72 @@ TEST_F(SequencerTest, KeyingStartsForCharactersOnly) {
 
 }  // namespace
 }  // namespace velumi
+
+namespace velumi {
+namespace {
+
+// The end of playback comes when the last character has been heard to its
+// end, not when it was handed over; a Stop drops what has not started.
+TEST_F(SequencerTest, EndOfPlaybackWaitsUntilTheLastCharacterIsHeardAndStopDropsWhatHasNotStarted) {
+    constexpr int kLatency = 3000;
+    output.setLatencyFrames(kLatency);
+    type("E");
+    const int total = startSilence() + frames(".");
+    playFrames(total);
+    EXPECT_EQ(host.ends, 0) << "ended while the last frames were still on their way";
+    playFrames(kLatency - 256);
+    EXPECT_EQ(host.ends, 0);
+    playFrames(512);
+    EXPECT_EQ(host.ends, 1);
+
+    // "TE": stop while the gap after T is heard and E is already written.
+    const std::size_t before = output.written().size();
+    type("TE");
+    const std::int64_t origin = output.clockFrames();
+    playFrames(startSilence() + frames("-") - output.completionLeadFrames() + 256);
+    ASSERT_EQ(output.written().size(), before + 3) << "start silence, T, and E handed over";
+    sequencer.dropUnheard();
+    sequencer.playQueue.clear();
+    EXPECT_TRUE(sequencer.leadingSilencePlayed) << "nothing of E was heard";
+    sequencer.leadingSilencePlayed = false;
+    playFrames(frames("-") + kLatency + 1024);
+    EXPECT_EQ(host.ends, 2);
+    // Only silence after T's last frame.
+    const auto& out = output.output();
+    const std::size_t tEnd = static_cast<std::size_t>(origin + startSilence() + frames("-"));
+    ASSERT_GT(out.size() / 2, tEnd);
+    for (std::size_t f = tEnd; f < out.size() / 2; ++f) ASSERT_EQ(out[2 * f], 0) << "sound after the Stop at " << f;
+}
+
+}  // namespace
+}  // namespace velumi
+
+namespace velumi {
+namespace {
+
+// A device that stops working while text plays: one message, the rest of
+// the text goes on in silence, and the next playback has sound again.
+TEST_F(SequencerTest, LostDeviceGivesOneMessageGoesOnSilentlyAndSoundsAgainNextTime) {
+    type("EEE");
+    playFrames(startSilence() + 100);
+    output.close();  // what the real output does when it finds the device gone
+    output.setOpenFailure(kSoundNoDriver);  // and the server is not back yet
+    emit output.lost(QStringLiteral("sound server not answering"));
+    deliver();
+    EXPECT_EQ(host.warnings, std::vector<std::string>{"sound server not answering"});
+    EXPECT_TRUE(sequencer.noSoundDevice);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.ends == 1; }, 3000)) << "playback stalled after the loss";
+    EXPECT_EQ(host.warnings.size(), 1u);
+
+    const std::size_t written = output.written().size();
+    output.setOpenFailure(0);  // the server is back
+    type("E");
+    EXPECT_FALSE(sequencer.noSoundDevice);
+    EXPECT_GT(output.written().size(), written) << "no sound after the device came back";
+    playToTheEnd();
+    EXPECT_EQ(host.ends, 2);
+    EXPECT_EQ(host.warnings.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velumi

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include <sched.h>
+
 namespace velumi::testing {
 
 // Connects to the server's socket rather than running pactl: no child
@@ -62,6 +64,11 @@ bool SinkCapture::start() {
         error_ = QStringLiteral("parec does not start (package pulseaudio-utils): ") + parec_.errorString();
         return false;
     }
+    // On a machine made busy on purpose the recorder must not lose what it
+    // records: real-time priority when allowed (as the sound server has).
+    sched_param param{};
+    param.sched_priority = 4;
+    sched_setscheduler(static_cast<pid_t>(parec_.processId()), SCHED_FIFO, &param);
     return true;
 }
 
