@@ -43,6 +43,16 @@ void UpDown::setPosition(int position) {
     emit changed(position_);
 }
 
+void UpDown::setRange(Range range) {
+    range_ = range;
+    const int inside = std::clamp(position_, range_.min, range_.max);
+    if (inside != position_) {
+        setPosition(inside);
+        return;
+    }
+    display(position_);
+}
+
 void UpDown::display(int position) {
     associate_->setText(QString::number(position));
     up_->setEnabled(position < range_.max);

@@ -26,6 +26,8 @@ public:
     Range range() const { return range_; }
     // Clamps into the range; emits changed() when the value moved.
     void setPosition(int position);
+    // New limits; a position outside them is brought in (and reported).
+    void setRange(Range range);
     void stepUp() { setPosition(position_ + range_.step); }
     void stepDown() { setPosition(position_ - range_.step); }
 
