@@ -123,7 +123,10 @@ void StopControl::textEnd(bool afterReplay) {
     } else {
         box.ButtonReplayText->setText(TextReplay::replayCaption());
         edit.setFocus();
-        if (afterReplay) edit.moveCursor(QTextCursor::End);
+        if (afterReplay) {
+            form_.textReplay->clearHighlight();
+            edit.moveCursor(QTextCursor::End);
+        }
     }
     state.play.replaytext = false;
     state.play.PlayText = false;

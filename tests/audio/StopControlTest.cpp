@@ -44,7 +44,7 @@ public:
         return done();
     }
 
-    QString selected() { return box().textCursor().selectedText(); }
+    QString selected() { return form().textReplay->highlightedText(); }
     std::string queue() { return form().sequencer.playQueue.playQueue; }
 
     TForm1* form_ = nullptr;
@@ -75,6 +75,36 @@ TEST_F(StopControlTest, StopDuringReplayLetsTheSoundingCharacterFinishAndResumeP
     EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{"-.-.", "--.-", "-.-.", "--.-"}));
     EXPECT_EQ(replay().text(), TextReplay::replayCaption());
     EXPECT_FALSE(form().state.play.replaytext);
+}
+
+// The played part is painted, not selected: the next key adds to the box.
+TEST_F(StopControlTest, TypingAfterAStopAddsToTheText) {
+    box().setPlainText(QStringLiteral("CQ CQ"));
+    replay().click();
+    ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer.deviceIdle; }));
+    form().ButtonStop->click();
+    playAll();
+    EXPECT_EQ(selected(), QStringLiteral("CQ C"));
+    EXPECT_FALSE(box().textCursor().hasSelection());
+    typeText(QStringLiteral("k"));
+    EXPECT_EQ(box().toPlainText(), QStringLiteral("CQ CQk"));
+    EXPECT_EQ(selected(), QString());  // a new text: nothing played of it yet
+    EXPECT_EQ(replay().text(), TextReplay::replayCaption());
+}
+
+// A letter and a shortcut key are both typed text: Replay Text is off while
+// they play and back once they have.
+TEST_F(StopControlTest, ReplayTextIsOffWhileTypedTextPlays) {
+    form().state.shortcuts.create('%', "TT");
+    for (const QString& typed : {QStringLiteral("e"), QStringLiteral("%")}) {
+        SCOPED_TRACE(typed.toStdString());
+        form().textBox->SpeedButtonRAZtext->click();
+        playAll();
+        typeText(typed);
+        EXPECT_FALSE(replay().isEnabled());
+        playAll();
+        EXPECT_TRUE(replay().isEnabled());
+    }
 }
 
 TEST_F(StopControlTest, StopBeforeTheHeadSoundsResumesFromIt) {
