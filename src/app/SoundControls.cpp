@@ -28,6 +28,7 @@ SoundControls::SoundControls(QWidget* parent) : QWidget(parent) {
     UpDownVitesse =
         new UpDown(EditVitesse, {TimingLimits::kMinWpm, TimingLimits::kMaxWpm, 1}, kDefaultSpeed, this);
     UpDownVitesse->setObjectName(QStringLiteral("UpDownVitesse"));
+    UpDownVitesse->allowTyping();
 
     EditAmplitude = valueBox("EditAmplitude", this);
     UpDownAmplitude = new UpDown(EditAmplitude, {-15, 0, 3}, kDefaultLevel, this);

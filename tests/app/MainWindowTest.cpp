@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,51 @@ TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
         EXPECT_EQ(form.soundControls->level(), c.to) << c.command << " from " << c.from;
         EXPECT_EQ(form.sequencer.synth.params.levelDb, c.to);
     }
+}
+
+// Wheel events as the mouse sends them, over `widget`.
+void turnWheel(QWidget& widget, int notches) {
+    const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+    QWheelEvent event(at, widget.mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(MainWindowTest, SpeedIsTypedOrTurnedWithTheWheel) {
+    TForm1& form = startShown();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* box = named<QLineEdit>(form, "EditVitesse");
+    const auto type = [&](const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    type(QStringLiteral("25"));
+    EXPECT_EQ(form.soundControls->speed(), 25);
+    EXPECT_EQ(form.state.timing.wpm, 25);
+
+    // Out of range, or not a number (the keys that cannot make a valid
+    // value, such as a minus or a third digit, are not taken at all).
+    for (const char* typed : {"71", "99", "4", "0", "x", ""}) {
+        type(QString::fromLatin1(typed));
+        form.textBox->Editcaractere->setFocus();  // leaving the box
+        EXPECT_EQ(form.state.timing.wpm, 25) << typed;
+        EXPECT_EQ(box->text(), QStringLiteral("25")) << typed;
+    }
+    type(QStringLiteral("70"));
+    EXPECT_EQ(form.state.timing.wpm, 70);
+    type(QStringLiteral("5"));
+    EXPECT_EQ(form.state.timing.wpm, 5);
+
+    turnWheel(*box, 3);
+    EXPECT_EQ(form.state.timing.wpm, 8);
+    turnWheel(*named<QWidget>(form, "UpDownVitesse"), -1);
+    EXPECT_EQ(form.state.timing.wpm, 7);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->text(), QStringLiteral("8"));
+    EXPECT_TRUE(named<QLineEdit>(form, "EditAmplitude")->isReadOnly());  // the level keeps its steps
 }
 
 TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {
