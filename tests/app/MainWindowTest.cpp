@@ -1,7 +1,9 @@
 // The main window as the user meets it: start-up state, command line, modes,
 // typing that plays, Stop, the menus and their keys, help, and both ways out.
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMenuBar>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -361,6 +363,36 @@ TEST_F(MainWindowTest, SpeedIsTypedOrTurnedWithTheWheel) {
     QTest::keyClick(box, Qt::Key_Up);
     EXPECT_EQ(box->text(), QStringLiteral("8"));
     EXPECT_TRUE(named<QLineEdit>(form, "EditAmplitude")->isReadOnly());  // the level keeps its steps
+}
+
+// Each Alt letter of the window reaches one control or menu only.
+TEST_F(MainWindowTest, AltLettersAreNotSharedAndAltTReplaysTheText) {
+    TForm1& form = startShown();
+    std::map<QChar, QString> holders;
+    const auto letter = [](const QString& caption) {
+        const qsizetype at = caption.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower() : QChar();
+    };
+    std::vector<std::pair<QString, QString>> captions;
+    for (QAction* menu : form.menuBar()->actions()) captions.emplace_back(menu->objectName(), menu->text());
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&form)) captions.emplace_back(button->objectName(), button->text());
+    for (const auto& [name, caption] : captions) {
+        const QChar key = letter(caption);
+        if (key.isNull()) continue;
+        EXPECT_FALSE(holders.count(key)) << "Alt+" << QString(key).toStdString() << ": " << name.toStdString()
+                                         << " and " << holders[key].toStdString();
+        holders[key] = name;
+    }
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.textBox->Editcaractere->setPlainText(QStringLiteral("ee"));
+    form.textBox->Editcaractere->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_T, Qt::AltModifier);
+    // A mnemonic presses the button visibly, and clicks it a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.state.play.replaytext; }, 2000));
+    EXPECT_FALSE(form.sequencer.playQueue.empty());
 }
 
 TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {
