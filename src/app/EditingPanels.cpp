@@ -9,10 +9,14 @@
 
 #include <algorithm>
 
+#include "morse/Timing.h"
+
 #include "app/Modes.h"
+#include "app/SoundControls.h"
 #include "app/TForm1.h"
 #include "morse/LocalCharacterPanel.h"
 #include "morse/ShortcutPanel.h"
+#include "morse/ui/SpacingPanel.h"
 #include "training/AlphabetListView.h"
 #include "training/ListPlayback.h"
 #include "training/MessagesPanel.h"
@@ -35,7 +39,8 @@ void EditingPanels::createPanels() {
     auto* grid = qobject_cast<QGridLayout*>(workAreas->layout());
     PanelLocalCharacters = new LocalCharacterPanel(form_.state.locals, form_.state.shortcuts, workAreas);
     PanelLocalShortcut = new ShortcutPanel(form_.state.shortcuts, form_.state.pool, workAreas);
-    for (QWidget* panel : std::initializer_list<QWidget*>{PanelLocalCharacters, PanelLocalShortcut}) {
+    PanelEspace = new SpacingPanel(form_.state.timing, workAreas);
+    for (QWidget* panel : std::initializer_list<QWidget*>{PanelLocalCharacters, PanelLocalShortcut, PanelEspace}) {
         panel->hide();
         if (grid) grid->addWidget(panel, 1, 0);
     }
@@ -54,6 +59,11 @@ void EditingPanels::connectPanels() {
     connect(PanelLocalCharacters, &LocalCharacterPanel::closed, this, &EditingPanels::panelClosed);
     connect(PanelLocalShortcut, &ShortcutPanel::closed, this, &EditingPanels::panelClosed);
     connect(PanelMsg, &MessagesPanel::closed, this, &EditingPanels::panelClosed);
+    connect(PanelEspace, &SpacingPanel::closed, this, &EditingPanels::panelClosed);
+    connect(PanelEspace, &SpacingPanel::helpRequested, &form_, &TForm1::HelpContext);
+    connect(PanelEspace, &SpacingPanel::timingChanged, &form_, [this] {
+        form_.soundControls->setSpeedHint(QString::fromStdString(speedHint(form_.state.timing)));
+    });
     connect(PanelMsg, &MessagesPanel::closed, this, &EditingPanels::giveBackMessagesRoom);
 
     connect(form_.ListAlphabet, &AlphabetListView::editLocalCharacterRequested, this,
@@ -84,6 +94,18 @@ void EditingPanels::connectMenus() {
             [this] { openShortcuts(); });
     connect(form_.command(QStringLiteral("MenuLocalMessages")), &QAction::triggered, this,
             [this] { openMessages(); });
+    connect(form_.command(QStringLiteral("MenuSpaceCharacters")), &QAction::triggered, this,
+            [this] { openSpacing(false); });
+    connect(form_.command(QStringLiteral("MenuSpaceWords")), &QAction::triggered, this,
+            [this] { openSpacing(true); });
+}
+
+void EditingPanels::openSpacing(bool atWordSpacing) {
+    prepareOpening(PanelEspace);
+    if (atWordSpacing)
+        PanelEspace->openAtWordSpacing();
+    else
+        PanelEspace->openAtCharacterSpacing();
 }
 
 void EditingPanels::openLocalCharacters(const QString& character) {
@@ -140,6 +162,7 @@ void EditingPanels::settleLayout() {
 void EditingPanels::closeOthers(const QObject* opening) {
     if (opening != PanelLocalCharacters && !PanelLocalCharacters->isHidden()) PanelLocalCharacters->exit();
     if (opening != PanelLocalShortcut && !PanelLocalShortcut->isHidden()) PanelLocalShortcut->exit();
+    if (opening != PanelEspace && !PanelEspace->isHidden()) PanelEspace->exit();
     if (opening != PanelMsg && !PanelMsg->isHidden()) PanelMsg->close();
 }
 
@@ -154,6 +177,10 @@ bool EditingPanels::closeOpenEditingPanel() {
     }
     if (!PanelLocalShortcut->isHidden()) {
         PanelLocalShortcut->exit();
+        return true;
+    }
+    if (!PanelEspace->isHidden()) {
+        PanelEspace->exit();
         return true;
     }
     return false;

@@ -13,6 +13,7 @@ namespace velumi {
 class LocalCharacterPanel;
 class MessagesPanel;
 class ShortcutPanel;
+class SpacingPanel;
 class TForm1;
 
 class EditingPanels final : public QObject {
@@ -23,11 +24,14 @@ public:
     LocalCharacterPanel* PanelLocalCharacters = nullptr;
     ShortcutPanel* PanelLocalShortcut = nullptr;
     MessagesPanel* PanelMsg = nullptr;
+    SpacingPanel* PanelEspace = nullptr;
 
     // `character` (when not empty) goes into the panel's first field.
     void openLocalCharacters(const QString& character = {});
     void openShortcuts(const QString& key = {});
     void openMessages();
+    // Ctrl+F1 and Ctrl+F2: the spacing panel, at the character or the word spacing.
+    void openSpacing(bool atWordSpacing);
 
     // Stop's first step: closes the first open panel among local characters
     // and shortcuts through its Exit; true when one was closed (Stop then

@@ -95,8 +95,9 @@ bool QuitSequence::rabbitAnimationRunning() const { return false; }
 void QuitSequence::stopRabbitAnimation() {}
 
 // Local characters, shortcuts, lesson settings, spacing, random character
-// choice, masked text and WAV recording close as their own Exit would.
-bool QuitSequence::closeOpenEditingPanel() { return false; }
+// choice, masked text and WAV recording close as their own Exit would (the
+// ones that exist so far: local characters, shortcuts and spacing).
+bool QuitSequence::closeOpenEditingPanel() { return form_.closeOpenEditingPanel(); }
 
 void QuitSequence::stopQuizTimer() {}
 void QuitSequence::stopContinuousReplayTimer() {}

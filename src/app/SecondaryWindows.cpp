@@ -1,10 +1,10 @@
 #include "app/SecondaryWindows.h"
 
-#include "audio/TFormDrift.h"
-#include "audio/TFormDriftBMP.h"
-#include "audio/TFormNoise.h"
-#include "audio/TFormNote.h"
-#include "audio/TFormQSB.h"
+#include "audio/ui/DriftPictureWindow.h"
+#include "audio/ui/DriftWindow.h"
+#include "audio/ui/FadingWindow.h"
+#include "audio/ui/NoiseWindow.h"
+#include "audio/ui/PitchWindow.h"
 #include "display/TFormDemo.h"
 #include "display/TFormSaisie.h"
 #include "display/TFormZoom.h"
@@ -22,16 +22,16 @@
 
 namespace velumi {
 
-void SecondaryWindows::createAll(QWidget* mainWindow) {
-    FormNote = new TFormNote(mainWindow);
+void SecondaryWindows::createAll(QWidget* mainWindow, Synthesizer& synth, std::function<int()> currentWpm) {
+    FormNote = new PitchWindow(synth, mainWindow);
     FormMorseJong = new TFormMorseJong(mainWindow);
     FormMemoryPairs = new TFormMemoryPairs(mainWindow);
     FormhelpChoixRandom = new TFormhelpChoixRandom(mainWindow);
     FormBalise = new TFormBalise(mainWindow);
     FormFilter = new TFormFilter(mainWindow);
     FormGames = new TFormGames(mainWindow);
-    FormNoise = new TFormNoise(mainWindow);
-    FormQSB = new TFormQSB(mainWindow);
+    FormNoise = new NoiseWindow(synth, mainWindow);
+    FormQSB = new FadingWindow(synth, std::move(currentWpm), mainWindow);
     FormInstructor = new TFormInstructor(mainWindow);
     FormDemo = new TFormDemo(mainWindow);
     FormReport = new TFormReport(mainWindow);
@@ -39,8 +39,8 @@ void SecondaryWindows::createAll(QWidget* mainWindow) {
     FormInfo = new TFormInfo(mainWindow);
     FormPause = new TFormPause(mainWindow);
     FormSaisie = new TFormSaisie(mainWindow);
-    FormDrift = new TFormDrift(mainWindow);
-    FormDriftBMP = new TFormDriftBMP(mainWindow);
+    FormDrift = new DriftWindow(synth, mainWindow);
+    FormDriftBMP = new DriftPictureWindow(mainWindow);
     FormMonitorInfo = new TFormMonitorInfo(mainWindow);
     FormZoom = new TFormZoom(mainWindow);
 }

@@ -6,48 +6,50 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace velumi {
 
-class TFormNote;
+class PitchWindow;
 class TFormMorseJong;
 class TFormMemoryPairs;
 class TFormhelpChoixRandom;
 class TFormBalise;
 class TFormFilter;
 class TFormGames;
-class TFormNoise;
-class TFormQSB;
+class NoiseWindow;
+class FadingWindow;
 class TFormInstructor;
 class TFormDemo;
 class TFormReport;
 class TFormInfo;
 class TFormPause;
 class TFormSaisie;
-class TFormDrift;
-class TFormDriftBMP;
+class DriftWindow;
+class DriftPictureWindow;
+class Synthesizer;
 class TFormMonitorInfo;
 class TFormZoom;
 
 struct SecondaryWindows {
-    TFormNote* FormNote = nullptr;
+    PitchWindow* FormNote = nullptr;
     TFormMorseJong* FormMorseJong = nullptr;
     TFormMemoryPairs* FormMemoryPairs = nullptr;
     TFormhelpChoixRandom* FormhelpChoixRandom = nullptr;
     TFormBalise* FormBalise = nullptr;
     TFormFilter* FormFilter = nullptr;
     TFormGames* FormGames = nullptr;
-    TFormNoise* FormNoise = nullptr;
-    TFormQSB* FormQSB = nullptr;
+    NoiseWindow* FormNoise = nullptr;
+    FadingWindow* FormQSB = nullptr;
     TFormInstructor* FormInstructor = nullptr;
     TFormDemo* FormDemo = nullptr;
     TFormReport* FormReport = nullptr;
     TFormInfo* FormInfo = nullptr;
     TFormPause* FormPause = nullptr;
     TFormSaisie* FormSaisie = nullptr;
-    TFormDrift* FormDrift = nullptr;
-    TFormDriftBMP* FormDriftBMP = nullptr;
+    DriftWindow* FormDrift = nullptr;
+    DriftPictureWindow* FormDriftBMP = nullptr;
     TFormMonitorInfo* FormMonitorInfo = nullptr;
     TFormZoom* FormZoom = nullptr;
 
@@ -55,7 +57,8 @@ struct SecondaryWindows {
     bool reportExists = false;
 
     // Creates every window, owned by `mainWindow`, in the program's order.
-    void createAll(QWidget* mainWindow);
+    // The sound windows set `synth`; the fading period follows `currentWpm`.
+    void createAll(QWidget* mainWindow, Synthesizer& synth, std::function<int()> currentWpm);
     // All of them, in creation order.
     std::vector<QWidget*> inCreationOrder() const;
 };

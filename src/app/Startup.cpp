@@ -220,8 +220,12 @@ Program::Program(SoundOutput& output, const QStringList& parameters) : folders_(
     form_ = std::make_unique<TForm1>(output, parameters, QString::fromStdString(withTrailingSlash(folders_.exeFolder)),
                                      QString::fromStdString(withTrailingSlash(folders_.dataFolder)));
     if (terminated()) return;
-    form_->windows.createAll(form_.get());
+    TForm1* form = form_.get();
+    form_->windows.createAll(form, form_->sequencer.synth, [form] { return form->state.timing.wpm; });
+    form_->connectSecondaryWindows();
     applyDeferredSettings();
+    // Last: every command that does something is connected by now.
+    form_->markUnavailableCommands();
 }
 
 Program::~Program() = default;
@@ -238,9 +242,12 @@ void Program::applyDeferredSettings() {
     applyModeOptions();
 }
 
-// Noise and fading levels, pitch, noise band, entry sheet, drift and audio
-// filter settings go to their windows once those windows do more than exist.
-void Program::applyWindowSettings() {}
+// Noise and fading levels, pitch, noise band and drift go to their windows;
+// the entry sheet and the audio filter settings will once those windows do
+// more than exist.
+void Program::applyWindowSettings() {
+    if (form_->settings) form_->settings->applyToSoundWindows(form_->windows);
+}
 
 // The zoom window's designed sizes, for its resizing rule.
 void Program::recordZoomWindowDesign() {}

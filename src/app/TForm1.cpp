@@ -1,7 +1,10 @@
 #include "app/TForm1.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <random>
 
 #include <QCloseEvent>
@@ -32,6 +35,12 @@
 #include "app/UpDown.h"
 #include "app/VolumeMixer.h"
 #include "audio/StopControl.h"
+#include "audio/ui/DriftPictureWindow.h"
+#include "audio/ui/DriftWindow.h"
+#include "audio/ui/FadingWindow.h"
+#include "audio/ui/NoiseWindow.h"
+#include "audio/ui/PitchWindow.h"
+#include "morse/ui/SpacingPanel.h"
 #include "monitor/MonitorGroupBox.h"
 #include "training/FilePanel.h"
 #include "training/QuizArea.h"
@@ -187,7 +196,7 @@ void TForm1::connectControls() {
     connect(soundControls->UpDownVitesse, &UpDown::changed, this, [this](int wpm) {
         applySpeed(state.timing, wpm);
         sequencer.synth.fading.randomisePhase(state.timing.wpm, sequencer.synth.rng);
-        soundControls->setSpeedHint(QString::fromStdString(speedHint(state.timing)));
+        speedOrSpacingChanged();
     });
     connect(soundControls->UpDownAmplitude, &UpDown::changed, this,
             [this](int levelDb) { sequencer.synth.setLevel(levelDb); });
@@ -215,6 +224,75 @@ void TForm1::connectMenus() {
     connect(command(QStringLiteral("MenuStayOnTop")), &QAction::toggled, this, &TForm1::setStayOnTop);
     connect(command(QStringLiteral("MenudeleteClick")), &QAction::toggled, this,
             [this](bool on) { sequencer.clickFiltering = on; });
+    // The weight shortens the dot only; it always starts at 3/1.
+    for (const auto& [name, weight] : {std::pair{"Poids31", 3}, std::pair{"Poids41", 4}, std::pair{"Poids51", 5}})
+        onCommand(name, [this, weight = weight] { state.timing.weight = weight; });
+}
+
+// The real speed label, the speed's hint and the spacing panel follow the
+// speed and the spacing (a speed change may have lowered V).
+void TForm1::speedOrSpacingChanged() {
+    soundControls->setSpeedHint(QString::fromStdString(speedHint(state.timing)));
+    if (editingPanels) editingPanels->PanelEspace->showTiming();
+}
+
+void TForm1::showToolWindow(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TForm1::connectSecondaryWindows() {
+    onCommand("MenuNoise", [this] { showToolWindow(windows.FormNoise); });
+    onCommand("MenuQSB", [this] { showToolWindow(windows.FormQSB); });
+    onCommand("MenuDrift", [this] { showToolWindow(windows.FormDrift); });
+    onCommand("MenuNote", [this] { showToolWindow(windows.FormNote); });
+    for (ToolWindow* window : std::initializer_list<ToolWindow*>{windows.FormNoise, windows.FormQSB, windows.FormNote})
+        connect(window, &ToolWindow::helpRequested, this, &TForm1::HelpContext);
+    connect(windows.FormDrift, &DriftWindow::pictureRequested, this,
+            [this] { showToolWindow(windows.FormDriftBMP); });
+    connect(windows.FormNote, &PitchWindow::pitchChanged, windows.FormDrift, &DriftWindow::followPitch);
+    connect(windows.FormNote, &PitchWindow::testRequested, this, &TForm1::playTestLetter);
+}
+
+void TForm1::playTestLetter() {
+    if (sequencer.playQueue.empty()) {
+        QPlainTextEdit* box = textBox->Editcaractere;
+        box->moveCursor(QTextCursor::End);
+        // As a key typed in the box: queued and started, then shown in it.
+        if (!TypeCharacter(U'v') && !box->isReadOnly()) box->insertPlainText(QStringLiteral("v"));
+    }
+    showToolWindow(windows.FormNote);
+}
+
+namespace {
+// QObject keeps receivers() for subclasses; naming it through one gives a
+// pointer that works on any object.
+struct ReceiversPeek : QAction {
+    using QObject::receivers;
+};
+
+// Connections to a command's triggered() beyond the one that each menu
+// showing it makes for itself.
+int commandHandlers(QAction* action) {
+    const QList<QObject*> holders = action->associatedObjects();
+    const auto menus = std::count_if(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); });
+    return (action->*(&ReceiversPeek::receivers))(SIGNAL(triggered(bool))) - static_cast<int>(menus);
+}
+}  // namespace
+
+void TForm1::markUnavailableCommands() {
+    for (QAction* action : menus->actions()) {
+        if (action->menu() || action->isCheckable() || action->isSeparator()) continue;
+        // Hidden key commands of later features stay silent, as keys do.
+        const QList<QObject*> holders = action->associatedObjects();
+        if (std::none_of(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); }))
+            continue;
+        if (commandHandlers(action) > 0) continue;
+        const QString name = action->text().remove(QLatin1Char('&'));
+        connect(action, &QAction::triggered, this,
+                [name] { TFormDialog::warn(QStringLiteral("%1 is not available yet.").arg(name)); });
+    }
 }
 
 void TForm1::connectHiddenCommands() {

@@ -86,6 +86,13 @@ public:
     EditingPanels* editingPanels = nullptr;  // local characters, shortcuts, messages
 
     QAction* command(const QString& name) const;
+    // Once the secondary windows exist: their menu commands, help and links.
+    void connectSecondaryWindows();
+    // Every menu command that nothing handles yet says so when chosen,
+    // instead of doing nothing.
+    void markUnavailableCommands();
+    // Pitch window's Test: a "v" typed into the text box, when nothing is queued.
+    void playTestLetter();
     QuitSequence& quitSequence() { return *quit_; }
 
     // --- modes ---
@@ -154,6 +161,8 @@ private:
     void SaveMonitoringText();
     void OpenSchematics();
     void setStayOnTop(bool on);
+    void showToolWindow(QWidget* window);
+    void speedOrSpacingChanged();
     void fitOuterSize();
 
     std::array<QWidget*, kModeCount> areas_{};

@@ -13,7 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/SecondaryWindows.h"
 #include "app/SoundControls.h"
+#include "app/EditingPanels.h"
+#include "audio/ui/DriftWindow.h"
+#include "audio/ui/FadingWindow.h"
+#include "audio/ui/NoiseWindow.h"
+#include "audio/ui/PitchWindow.h"
+#include "morse/ui/SpacingPanel.h"
 #include "app/TForm1.h"
 #include "morse/Timing.h"
 #include "settings/SettingsOwners.h"
@@ -72,6 +79,7 @@ SettingsBinding::SettingsBinding(TForm1& form)
     ownWindow();
     ownMenuOptions();
     ownUserTables();
+    ownSoundWindows();
 }
 
 void SettingsBinding::read() {
@@ -87,6 +95,8 @@ void SettingsBinding::read() {
 }
 
 void SettingsBinding::applyAfterReading() {
+    // The spacing read through the timing rules shows in the spacing panel.
+    if (form_.editingPanels) form_.editingPanels->PanelEspace->showTiming();
     form_.ListAlphabet->refreshLocalRows(form_.state.locals);
     form_.ListAlphabet->refreshShortcutRows(form_.state.shortcuts);
     // The message boxes and the hints of the message buttons.
@@ -225,6 +235,87 @@ void SettingsBinding::ownUserTables() {
             for (int k = 1; k <= state.locals.count(); ++k) rows.push_back(state.locals.row(k));
             return rows;
         });
+}
+
+}  // namespace velumi
+
+namespace velumi {
+
+// Each key is applied once its window exists; until then the value waits,
+// and a window that does not exist (a test without windows) writes back
+// what was read, in the form the window would have given it.
+void SettingsBinding::ownSoundWindows() {
+    SecondaryWindows& windows = form_.windows;
+    PendingSoundSettings& pending = pending_;
+    store_.own(
+        "NOISE_LEVEL",
+        [&pending](std::string_view value, std::size_t) {
+            if (const auto position = impairmentSliderFromSetting(value)) pending.noiseSlider = position;
+        },
+        [&windows, &pending]() -> Lines {
+            if (windows.FormNoise) return {std::to_string(windows.FormNoise->sliderPosition())};
+            return {std::to_string(pending.noiseSlider.value_or(kDefaultNoiseSlider))};
+        });
+    store_.own(
+        "QSB_LEVEL",
+        [&pending](std::string_view value, std::size_t) {
+            if (const auto position = impairmentSliderFromSetting(value)) pending.fadingSlider = position;
+        },
+        [&windows, &pending]() -> Lines {
+            if (windows.FormQSB) return {std::to_string(windows.FormQSB->sliderPosition())};
+            return {std::to_string(pending.fadingSlider.value_or(kDefaultFadingSlider))};
+        });
+    store_.own(
+        "QSB_SPEED", [&pending](std::string_view value, std::size_t) { pending.fadingSpeed = fadingPeriodCode(value); },
+        [&windows, &pending]() -> Lines {
+            if (windows.FormQSB) return {std::to_string(windows.FormQSB->speedCode())};
+            return {std::to_string(pending.fadingSpeed.value_or(6))};
+        });
+    store_.own(
+        "NOISE_BW", [&pending](std::string_view value, std::size_t) { pending.noiseBand = noiseBandCode(value); },
+        [&windows, &pending]() -> Lines {
+            if (windows.FormNoise) return {std::to_string(windows.FormNoise->bandCode())};
+            return {std::to_string(pending.noiseBand.value_or(8))};
+        });
+    store_.own(
+        "NOTE",
+        [&pending](std::string_view value, std::size_t) {
+            if (const auto pitch = pitchFromSetting(value)) pending.pitch = pitch;
+        },
+        [&windows, &pending]() -> Lines {
+            if (windows.FormNote)
+                return {pitchSettingValue(windows.FormNote->harmonicTone(), windows.FormNote->sliderPosition())};
+            const PitchSetting pitch = pending.pitch.value_or(PitchSetting{});
+            return {pitchSettingValue(pitch.harmonicTone, pitch.slider)};
+        });
+    store_.own(
+        "DRIFT", [&pending](std::string_view value, std::size_t) { pending.drift = std::string(value); },
+        [&windows, &pending]() -> Lines {
+            DriftLimits limits;
+            if (windows.FormDrift)
+                limits = windows.FormDrift->limits();
+            else if (pending.drift)
+                limits = driftLimitsFromSetting(*pending.drift, limits, kHighestPitchHz - 10 * kDefaultPitchSlider);
+            return {commaIntegersValue(std::vector<int>{limits.step, limits.fmax, limits.fmin})};
+        });
+}
+
+void SettingsBinding::applyToSoundWindows(SecondaryWindows& windows) {
+    if (windows.FormNoise && pending_.noiseSlider) windows.FormNoise->setSliderPosition(*pending_.noiseSlider);
+    if (windows.FormQSB && pending_.fadingSlider) windows.FormQSB->setSliderPosition(*pending_.fadingSlider);
+    if (windows.FormNote && pending_.pitch) {
+        // -1 ticks the harmonic box and leaves the slider where it is.
+        if (pending_.pitch->harmonicTone)
+            windows.FormNote->setHarmonicTone(true);
+        else
+            windows.FormNote->setSliderPosition(pending_.pitch->slider);
+    }
+    if (windows.FormNoise && pending_.noiseBand) windows.FormNoise->setBandCode(*pending_.noiseBand);
+    if (windows.FormQSB && pending_.fadingSpeed) windows.FormQSB->setSpeedCode(*pending_.fadingSpeed);
+    if (windows.FormDrift && pending_.drift)
+        windows.FormDrift->setLimits(driftLimitsFromSetting(*pending_.drift, windows.FormDrift->limits(),
+                                                            windows.FormDrift->baseFrequency()));
+    pending_ = {};
 }
 
 }  // namespace velumi

@@ -11,6 +11,11 @@
 #include <QObject>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+
+#include "audio/ImpairmentControls.h"
+#include "settings/SettingsValues.h"
 
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
@@ -18,6 +23,7 @@
 namespace velumi {
 
 class TForm1;
+struct SecondaryWindows;
 
 class SettingsBinding final : public QObject {
 public:
@@ -31,6 +37,11 @@ public:
     // What follows the last setting: the local-character and shortcut rows
     // of the alphabet list, the message boxes.
     void applyAfterReading();
+    // The noise, fading, pitch and drift settings wait for their windows,
+    // which are created after the main window; applied through their
+    // controls, in this order: noise level, fading depth, pitch, noise band,
+    // fading speed, drift.
+    void applyToSoundWindows(SecondaryWindows& windows);
     // Writes velumi.ini. False when it could not be created; the old file is
     // then left as it was and the caller warns "Can't create velumi.ini !".
     bool write();
@@ -44,12 +55,21 @@ private:
     void ownWindow();
     void ownMenuOptions();
     void ownUserTables();
+    void ownSoundWindows();
     bool setAsideUnreadableFile();
 
     TForm1& form_;
     std::filesystem::path folder_;  // empty: no program folder, no settings file
     SettingsStore store_;
     SettingsReadStatus readStatus_ = SettingsReadStatus::Missing;
+
+    // Read before the sound windows exist.
+    struct PendingSoundSettings {
+        std::optional<int> noiseSlider, fadingSlider, noiseBand, fadingSpeed;
+        std::optional<PitchSetting> pitch;
+        std::optional<std::string> drift;
+    };
+    PendingSoundSettings pending_;
 };
 
 }  // namespace velumi

@@ -51,8 +51,7 @@ void DriftPictureWindow::paintEvent(QPaintEvent*) {
     p.drawPath(path);
 
     p.setPen(Qt::black);
-    p.drawLine(left + stepX, f0Y - stepY, left + stepX, f0Y);
-    p.drawText(left + stepX + 4, f0Y - stepY / 2 + 14, QStringLiteral("dF"));
+    p.drawText(left + 2 * stepX + 6, f0Y - stepY / 2 + 4, QStringLiteral("\u2190 dF per character"));
 }
 
 }  // namespace velumi

@@ -1,0 +1,216 @@
+// The spacing panel, the weight menu and the sound settings windows in the
+// real main window, reached through their menu commands and keys as a user
+// would; Quit and Stop with a panel open; every menu command answers.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/EditingPanels.h"
+#include "app/MainMenu.h"
+#include "app/SoundControls.h"
+#include "app/support/MainWindowFixture.h"
+#include "audio/support/ToneRuns.h"
+#include "morse/LocalCharacterPanel.h"
+#include "morse/ShortcutPanel.h"
+#include "morse/ui/SpacingPanel.h"
+#include "training/TextBoxPanel.h"
+
+namespace velumi {
+namespace {
+
+class TimingAndSoundWindowsTest : public test::MainWindowFixture {
+protected:
+    TForm1& shownAndActive() {
+        TForm1& form = startShown();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        return form;
+    }
+
+    static void press(TForm1& form, const QKeySequence& keys) {
+        QTest::keySequence(form.windowHandle(), keys);
+        QCoreApplication::processEvents();
+    }
+
+    // Tone runs of the buffers written from the `first` one on, in frames.
+    std::vector<int> toneLengths(std::size_t first) const {
+        std::vector<int> lengths;
+        for (std::size_t i = first; i < output_.written().size(); ++i)
+            for (const test::Run& run : test::toneRuns(output_.written()[i]->samples))
+                if (run.tone) lengths.push_back(run.frames);
+        return lengths;
+    }
+};
+
+TEST_F(TimingAndSoundWindowsTest, SpacingPanelFromItsKeysChangesTheTiming) {
+    TForm1& form = shownAndActive();
+    SpacingPanel& panel = *named<SpacingPanel>(form, "PanelEspace");
+    EXPECT_FALSE(panel.isVisible());
+
+    press(form, QKeySequence(QStringLiteral("Ctrl+F1")));
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(form.focusWidget(), named<QSpinBox>(form, "SpinEditEspace"));
+    QTest::keyClick(named<QSpinBox>(form, "SpinEditEspace"), Qt::Key_Up);
+    EXPECT_EQ(form.state.timing.charSpacing, 2);
+    EXPECT_EQ(named<QLabel>(form, "LabelVitesseCorrigee")->text(), QStringLiteral("Real speed (wpm) = 9.2"));
+    EXPECT_EQ(named<QLineEdit>(form, "EditVitesse")->toolTip(), QStringLiteral("Real speed (wpm) = 9.2"));
+
+    press(form, QKeySequence(QStringLiteral("Ctrl+F2")));
+    EXPECT_EQ(form.focusWidget(), named<QSpinBox>(form, "SpinEditEspaceMots"));
+
+    // A lower speed that leaves the real speed below 1 gives back a
+    // character space, and the panel shows it.
+    auto* spacing = named<QSpinBox>(form, "SpinEditEspace");
+    spacing->setFocus();
+    spacing->selectAll();
+    QTest::keyClicks(spacing, QStringLiteral("15"));
+    QTest::keyClick(spacing, Qt::Key_Return);
+    EXPECT_EQ(form.state.timing.charSpacing, 15);
+    form.setSpeed(5);  // D = 259 > 245
+    EXPECT_EQ(form.state.timing.charSpacing, 14);
+    EXPECT_EQ(spacing->value(), 14);
+
+    // Stop, then Quit, each only close the panel.
+    form.ButtonStop->show();
+    form.ButtonStop->click();
+    EXPECT_FALSE(panel.isVisible());
+    form.showQuitButton();
+    press(form, QKeySequence(QStringLiteral("Ctrl+F1")));
+    ASSERT_TRUE(panel.isVisible());
+    form.ButtonQuitter->click();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+    EXPECT_FALSE(form.quitSequence().terminated());
+}
+
+TEST_F(TimingAndSoundWindowsTest, QuitWithALocalPanelOpenOnlyClosesIt) {
+    TForm1& form = shownAndActive();
+    for (const char* command : {"MenuLocalCharacters", "MenuLocalShortcuts"}) {
+        SCOPED_TRACE(command);
+        form.command(QLatin1String(command))->trigger();
+        form.ButtonQuitter->click();
+        EXPECT_FALSE(form.editingPanels->PanelLocalCharacters->isVisible());
+        EXPECT_FALSE(form.editingPanels->PanelLocalShortcut->isVisible());
+        EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+    }
+    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
+    form.ButtonQuitter->click();  // nothing open now: the question
+    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
+}
+
+// 12 wpm: the dash stays 6250 frames, the dot is 2083, 1563 or 1250.
+TEST_F(TimingAndSoundWindowsTest, WeightMenuShortensTheDot) {
+    TForm1& form = start();
+    struct Case {
+        const char* item;
+        int dot;
+    };
+    for (const Case& c : {Case{"Poids51", 1250}, Case{"Poids41", 1563}, Case{"Poids31", 2083}}) {
+        SCOPED_TRACE(c.item);
+        const std::size_t first = output_.written().size();
+        form.command(QLatin1String(c.item))->trigger();
+        EXPECT_TRUE(form.command(QLatin1String(c.item))->isChecked());
+        form.textBox->Editcaractere->setFocus();
+        QTest::keyClicks(form.textBox->Editcaractere, QStringLiteral("a"));
+        playAll();
+        const std::vector<int> tones = toneLengths(first);
+        ASSERT_EQ(tones.size(), 2u);
+        EXPECT_NEAR(tones[0], c.dot, 2);  // edges of the soft attack and release
+        EXPECT_NEAR(tones[1], 6250, 2);
+    }
+}
+
+TEST_F(TimingAndSoundWindowsTest, SoundWindowsOpenFromTheirCommands) {
+    TForm1& form = start();
+    const std::pair<const char*, const char*> windows[] = {{"MenuNoise", "TFormNoise"},
+                                                           {"MenuQSB", "TFormQSB"},
+                                                           {"MenuDrift", "TFormDrift"},
+                                                           {"MenuNote", "TFormNote"}};
+    for (const auto& [command, window] : windows) {
+        form.command(QLatin1String(command))->trigger();
+        EXPECT_TRUE(named(form, window)->isVisible()) << window;
+    }
+    EXPECT_EQ(named(form, "TFormNoise")->windowTitle(), QStringLiteral("VELUMI QRN"));
+
+    // The drift window's help is its picture; the others open help topic 3.
+    QWidget* drift = named(form, "TFormDrift");
+    drift->findChild<QToolButton*>(QStringLiteral("SpeedButtonHelp"))->click();
+    EXPECT_TRUE(named(form, "TFormDriftBMP")->isVisible());
+
+    // The pitch slider moves F0 in the drift window and the tone.
+    named<QSlider>(form, "TrackBarNote")->setValue(10);  // 1400 Hz
+    EXPECT_EQ(named<QLabel>(form, "LabelF0")->text(), QStringLiteral("F0 = 1400 Hz"));
+    EXPECT_EQ(named<QLineEdit>(form, "EditFMax")->text(), QStringLiteral("1400"));
+    EXPECT_EQ(form.sequencer.synth.params.frequency, 1400);
+}
+
+TEST_F(TimingAndSoundWindowsTest, PitchTestTypesAVWhenNothingIsQueued) {
+    TForm1& form = start();
+    form.command(QStringLiteral("MenuNote"))->trigger();
+    auto* test = named<QToolButton>(form, "SpeedButtonPlayV");
+    test->click();
+    EXPECT_EQ(form.textBox->Editcaractere->toPlainText(), QStringLiteral("v"));
+    playAll();
+    EXPECT_EQ(soundedCharacters(form), std::vector<std::string>{"...-"});
+
+    form.sequencer.playQueue.append("e");  // something queued: Test does nothing
+    test->click();
+    EXPECT_EQ(form.textBox->Editcaractere->toPlainText(), QStringLiteral("v"));
+}
+
+// QObject keeps receivers() for subclasses.
+struct ReceiversPeek : QAction {
+    using QObject::receivers;
+};
+
+// Connections to the command beyond the one of each menu that shows it.
+int handlers(QAction* action) {
+    const QList<QObject*> holders = action->associatedObjects();
+    const auto menus = std::count_if(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); });
+    return (action->*(&ReceiversPeek::receivers))(SIGNAL(triggered(bool))) - static_cast<int>(menus);
+}
+
+// Every command of every menu does something or says it is not available.
+TEST_F(TimingAndSoundWindowsTest, EveryMenuCommandAnswers) {
+    TForm1& form = start();
+    std::vector<QAction*> commands;
+    std::vector<QMenu*> menus;
+    for (QAction* top : form.menuBar()->actions())
+        if (top->menu()) menus.push_back(top->menu());
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        for (QAction* action : menu->actions()) {
+            if (action->menu()) menus.push_back(action->menu());
+            else if (!action->isSeparator() && !action->isCheckable()) commands.push_back(action);
+        }
+    }
+    EXPECT_GT(commands.size(), 20u);
+    for (QAction* action : commands)
+        EXPECT_GE(handlers(action), 1) << action->objectName().toStdString();
+
+    TFormDialog::takeShownTexts();
+    TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok, TFormDialog::Scripted::Ok});
+    form.command(QStringLiteral("MenuBeacon"))->trigger();
+    form.command(QStringLiteral("MenuSoundCard"))->trigger();
+    EXPECT_EQ(TFormDialog::takeShownTexts(), (QStringList{QStringLiteral("Beacon is not available yet."),
+                                                          QStringLiteral("Sound card is not available yet.")}));
+}
+
+}  // namespace
+}  // namespace velumi
