@@ -34,11 +34,11 @@ AppFolders locateAppFolders(const EnvironmentLookup& environment) {
     const std::filesystem::path home = homeFolder(environment);
     AppFolders folders;
     const std::string velumiHome = environment("VELUMI_HOME");
-    folders.exeFolder = !velumiHome.empty()
+    folders.settingsFolder = !velumiHome.empty()
                             ? std::filesystem::absolute(velumiHome)
                             : xdgFolder(environment, "XDG_CONFIG_HOME", home / ".config") / "velumi";
     folders.dataFolder = xdgFolder(environment, "XDG_DATA_HOME", home / ".local" / "share") / "velumi";
-    folders.exeFolder = folders.exeFolder.lexically_normal();
+    folders.settingsFolder = folders.settingsFolder.lexically_normal();
     folders.dataFolder = folders.dataFolder.lexically_normal();
     return folders;
 }
@@ -47,8 +47,8 @@ bool createAppFolders(const AppFolders& folders) {
     std::error_code ignored;
     std::filesystem::create_directories(folders.dataFolder, ignored);
     std::error_code error;
-    std::filesystem::create_directories(folders.exeFolder, error);
-    return std::filesystem::is_directory(folders.exeFolder, ignored);
+    std::filesystem::create_directories(folders.settingsFolder, error);
+    return std::filesystem::is_directory(folders.settingsFolder, ignored);
 }
 
 std::string withTrailingSlash(const std::filesystem::path& folder) {

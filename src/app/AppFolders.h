@@ -1,7 +1,7 @@
 #pragma once
 // Where Velumi keeps its files on Linux.
 //
-// The program folder (`exeFolder`) holds the settings file and the program's
+// The program folder (`settingsFolder`) holds the settings file and the program's
 // own files; it is the folder named by VELUMI_HOME, else $XDG_CONFIG_HOME/velumi,
 // else ~/.config/velumi. The data folder ($XDG_DATA_HOME/velumi, else
 // ~/.local/share/velumi) holds downloaded copies.
@@ -13,7 +13,7 @@
 namespace velumi {
 
 struct AppFolders {
-    std::filesystem::path exeFolder;
+    std::filesystem::path settingsFolder;
     std::filesystem::path dataFolder;
 };
 

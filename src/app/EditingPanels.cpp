@@ -9,27 +9,26 @@
 
 #include <algorithm>
 
+#include "modes/Modes.h"
 #include "morse/Timing.h"
-
-#include "app/Modes.h"
+#include "app/MainWindow.h"
 #include "app/SoundControls.h"
-#include "app/TForm1.h"
-#include "morse/LocalCharacterPanel.h"
-#include "morse/ShortcutPanel.h"
+#include "morse/ui/LocalCharacterPanel.h"
+#include "morse/ui/ShortcutPanel.h"
 #include "morse/ui/SpacingPanel.h"
-#include "training/AlphabetListView.h"
-#include "training/ListPlayback.h"
-#include "training/MessagesPanel.h"
-#include "training/TextBoxPanel.h"
+#include "training/ui/AlphabetListView.h"
+#include "training/ui/ListPlayback.h"
+#include "training/ui/MessagesPanel.h"
+#include "training/ui/TextBoxPanel.h"
 
 namespace velumi {
 
-EditingPanels::EditingPanels(TForm1& form) : QObject(&form), form_(form) {
+EditingPanels::EditingPanels(MainWindow& form) : QObject(&form), form_(form) {
     createPanels();
     connectPanels();
     connectMessageButtons();
     connectMenus();
-    PanelMsg->reloadMessages();  // the message buttons' hints
+    messagesPanel->reloadMessages();  // the message buttons' hints
 }
 
 // The local-character and shortcut panels share the row below the work
@@ -37,51 +36,51 @@ EditingPanels::EditingPanels(TForm1& form) : QObject(&form), form_(form) {
 void EditingPanels::createPanels() {
     QWidget* workAreas = form_.workArea(Mode::Alphabet)->parentWidget();
     auto* grid = qobject_cast<QGridLayout*>(workAreas->layout());
-    PanelLocalCharacters = new LocalCharacterPanel(form_.state.locals, form_.state.shortcuts, workAreas);
-    PanelLocalShortcut = new ShortcutPanel(form_.state.shortcuts, form_.state.pool, workAreas);
-    PanelEspace = new SpacingPanel(form_.state.timing, workAreas);
-    for (QWidget* panel : std::initializer_list<QWidget*>{PanelLocalCharacters, PanelLocalShortcut, PanelEspace}) {
+    localCharacterPanel = new LocalCharacterPanel(form_.state.locals, form_.state.shortcuts, workAreas);
+    shortcutPanel = new ShortcutPanel(form_.state.shortcuts, form_.state.pool, workAreas);
+    spacingPanel = new SpacingPanel(form_.state.timing, workAreas);
+    for (QWidget* panel : std::initializer_list<QWidget*>{localCharacterPanel, shortcutPanel, spacingPanel}) {
         panel->hide();
         if (grid) grid->addWidget(panel, 1, 0);
     }
     if (grid) grid->setRowStretch(0, 1);
 
-    PanelMsg = new MessagesPanel(form_.state.messages, &form_);
-    form_.addDockWidget(Qt::RightDockWidgetArea, PanelMsg);
-    PanelMsg->hide();
+    messagesPanel = new MessagesPanel(form_.state.messages, &form_);
+    form_.addDockWidget(Qt::RightDockWidgetArea, messagesPanel);
+    messagesPanel->hide();
 }
 
 void EditingPanels::connectPanels() {
-    connect(PanelLocalCharacters, &LocalCharacterPanel::tablesChanged, this,
-            [this] { form_.ListAlphabet->refreshLocalRows(form_.state.locals); });
-    connect(PanelLocalShortcut, &ShortcutPanel::shortcutsChanged, this,
-            [this] { form_.ListAlphabet->refreshShortcutRows(form_.state.shortcuts); });
-    connect(PanelLocalCharacters, &LocalCharacterPanel::closed, this, &EditingPanels::panelClosed);
-    connect(PanelLocalShortcut, &ShortcutPanel::closed, this, &EditingPanels::panelClosed);
-    connect(PanelMsg, &MessagesPanel::closed, this, &EditingPanels::panelClosed);
-    connect(PanelEspace, &SpacingPanel::closed, this, &EditingPanels::panelClosed);
-    connect(PanelEspace, &SpacingPanel::helpRequested, &form_, &TForm1::HelpContext);
-    connect(PanelEspace, &SpacingPanel::timingChanged, &form_, [this] {
+    connect(localCharacterPanel, &LocalCharacterPanel::tablesChanged, this,
+            [this] { form_.alphabetList->refreshLocalRows(form_.state.locals); });
+    connect(shortcutPanel, &ShortcutPanel::shortcutsChanged, this,
+            [this] { form_.alphabetList->refreshShortcutRows(form_.state.shortcuts); });
+    connect(localCharacterPanel, &LocalCharacterPanel::closed, this, &EditingPanels::panelClosed);
+    connect(shortcutPanel, &ShortcutPanel::closed, this, &EditingPanels::panelClosed);
+    connect(messagesPanel, &MessagesPanel::closed, this, &EditingPanels::panelClosed);
+    connect(spacingPanel, &SpacingPanel::closed, this, &EditingPanels::panelClosed);
+    connect(spacingPanel, &SpacingPanel::helpRequested, &form_, &MainWindow::showHelpTopic);
+    connect(spacingPanel, &SpacingPanel::timingChanged, &form_, [this] {
         form_.soundControls->setSpeedHint(QString::fromStdString(speedHint(form_.state.timing)));
     });
-    connect(PanelMsg, &MessagesPanel::closed, this, &EditingPanels::giveBackMessagesRoom);
+    connect(messagesPanel, &MessagesPanel::closed, this, &EditingPanels::giveBackMessagesRoom);
 
-    connect(form_.ListAlphabet, &AlphabetListView::editLocalCharacterRequested, this,
+    connect(form_.alphabetList, &AlphabetListView::editLocalCharacterRequested, this,
             [this](const QString& character) { openLocalCharacters(character); });
-    connect(form_.ListAlphabet, &AlphabetListView::editShortcutRequested, this,
+    connect(form_.alphabetList, &AlphabetListView::editShortcutRequested, this,
             [this](const QString& key) { openShortcuts(key); });
 
-    connect(PanelMsg, &MessagesPanel::messageChanged, this, [this](int i, const QString& text) {
-        form_.textBox->ButtonMsg.at(static_cast<std::size_t>(i - 1))->setToolTip(text);
+    connect(messagesPanel, &MessagesPanel::messageChanged, this, [this](int i, const QString& text) {
+        form_.textBox->messageButtons.at(static_cast<std::size_t>(i - 1))->setToolTip(text);
     });
-    connect(PanelMsg, &MessagesPanel::playMessageRequested, this, [this](int i) {
+    connect(messagesPanel, &MessagesPanel::playMessageRequested, this, [this](int i) {
         form_.listPlayback->playMessage(form_.state.messages.at(static_cast<std::size_t>(i - 1)));
     });
 }
 
 // A right click on a message button opens the panel to edit the messages.
 void EditingPanels::connectMessageButtons() {
-    for (QPushButton* button : form_.textBox->ButtonMsg) {
+    for (QPushButton* button : form_.textBox->messageButtons) {
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QWidget::customContextMenuRequested, this, [this] { openMessages(); });
     }
@@ -101,29 +100,29 @@ void EditingPanels::connectMenus() {
 }
 
 void EditingPanels::openSpacing(bool atWordSpacing) {
-    prepareOpening(PanelEspace);
+    prepareOpening(spacingPanel);
     if (atWordSpacing)
-        PanelEspace->openAtWordSpacing();
+        spacingPanel->openAtWordSpacing();
     else
-        PanelEspace->openAtCharacterSpacing();
+        spacingPanel->openAtCharacterSpacing();
 }
 
 void EditingPanels::openLocalCharacters(const QString& character) {
-    prepareOpening(PanelLocalCharacters);
-    PanelLocalCharacters->open(character);
+    prepareOpening(localCharacterPanel);
+    localCharacterPanel->open(character);
     setQuizPlayEnabled(false);
 }
 
 void EditingPanels::openShortcuts(const QString& key) {
-    prepareOpening(PanelLocalShortcut);
-    PanelLocalShortcut->open(key);
+    prepareOpening(shortcutPanel);
+    shortcutPanel->open(key);
     setQuizPlayEnabled(false);
 }
 
 void EditingPanels::openMessages() {
-    prepareOpening(PanelMsg);
-    if (PanelMsg->isHidden()) widthWithoutMessages_ = form_.width();
-    PanelMsg->open();
+    prepareOpening(messagesPanel);
+    if (messagesPanel->isHidden()) widthWithoutMessages_ = form_.width();
+    messagesPanel->open();
 }
 
 // Docked, the panel widens the window when the list beside it needs the
@@ -132,11 +131,11 @@ void EditingPanels::openMessages() {
 // widened meanwhile keeps what he added. The panel reports its closing
 // before it is hidden; it goes now, so its room is free.
 void EditingPanels::giveBackMessagesRoom() {
-    if (PanelMsg->isFloating() || form_.isMaximized() || form_.isFullScreen()) return;
+    if (messagesPanel->isFloating() || form_.isMaximized() || form_.isFullScreen()) return;
     const int separator = form_.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &form_);
-    const int giveBack = std::min(form_.width() - widthWithoutMessages_, PanelMsg->width() + separator);
+    const int giveBack = std::min(form_.width() - widthWithoutMessages_, messagesPanel->width() + separator);
     if (giveBack <= 0) return;
-    PanelMsg->hide();
+    messagesPanel->hide();
     settleLayout();
     form_.resize(form_.width() - giveBack, form_.height());
 }
@@ -154,33 +153,33 @@ void EditingPanels::prepareOpening(const QObject* opening) {
 // the closed panel's width and widen the window more than needed, so the levels
 // between the panels and the window are told at once.
 void EditingPanels::settleLayout() {
-    for (QWidget* level = PanelLocalCharacters->parentWidget(); level && level != &form_; level = level->parentWidget())
+    for (QWidget* level = localCharacterPanel->parentWidget(); level && level != &form_; level = level->parentWidget())
         level->updateGeometry();
     if (QLayout* layout = form_.layout()) layout->activate();
 }
 
 void EditingPanels::closeOthers(const QObject* opening) {
-    if (opening != PanelLocalCharacters && !PanelLocalCharacters->isHidden()) PanelLocalCharacters->exit();
-    if (opening != PanelLocalShortcut && !PanelLocalShortcut->isHidden()) PanelLocalShortcut->exit();
-    if (opening != PanelEspace && !PanelEspace->isHidden()) PanelEspace->exit();
-    if (opening != PanelMsg && !PanelMsg->isHidden()) PanelMsg->close();
+    if (opening != localCharacterPanel && !localCharacterPanel->isHidden()) localCharacterPanel->exit();
+    if (opening != shortcutPanel && !shortcutPanel->isHidden()) shortcutPanel->exit();
+    if (opening != spacingPanel && !spacingPanel->isHidden()) spacingPanel->exit();
+    if (opening != messagesPanel && !messagesPanel->isHidden()) messagesPanel->close();
 }
 
 void EditingPanels::stopQuiz() {
-    if (form_.state.play.playquiz) form_.ButtonStopClick();
+    if (form_.state.play.quizPlaying) form_.stopClicked();
 }
 
 bool EditingPanels::closeOpenEditingPanel() {
-    if (!PanelLocalCharacters->isHidden()) {
-        PanelLocalCharacters->exit();
+    if (!localCharacterPanel->isHidden()) {
+        localCharacterPanel->exit();
         return true;
     }
-    if (!PanelLocalShortcut->isHidden()) {
-        PanelLocalShortcut->exit();
+    if (!shortcutPanel->isHidden()) {
+        shortcutPanel->exit();
         return true;
     }
-    if (!PanelEspace->isHidden()) {
-        PanelEspace->exit();
+    if (!spacingPanel->isHidden()) {
+        spacingPanel->exit();
         return true;
     }
     return false;
@@ -199,7 +198,7 @@ void EditingPanels::panelClosed() {
 // (once the file player exists); a random series keeps its own focus.
 void EditingPanels::returnFocus() {
     const PlayFlags& play = form_.state.play;
-    if (play.replaytext || (!play.randomRunning && !play.filePlaying)) form_.textBox->Editcaractere->setFocus();
+    if (play.textReplaying || (!play.randomRunning && !play.filePlaying)) form_.textBox->textEdit->setFocus();
 }
 
 }  // namespace velumi

@@ -13,18 +13,18 @@ namespace velumi {
 class LocalCharacterPanel;
 class MessagesPanel;
 class ShortcutPanel;
+class MainWindow;
 class SpacingPanel;
-class TForm1;
 
 class EditingPanels final : public QObject {
     Q_OBJECT
 public:
-    explicit EditingPanels(TForm1& form);
+    explicit EditingPanels(MainWindow& form);
 
-    LocalCharacterPanel* PanelLocalCharacters = nullptr;
-    ShortcutPanel* PanelLocalShortcut = nullptr;
-    MessagesPanel* PanelMsg = nullptr;
-    SpacingPanel* PanelEspace = nullptr;
+    LocalCharacterPanel* localCharacterPanel = nullptr;
+    ShortcutPanel* shortcutPanel = nullptr;
+    MessagesPanel* messagesPanel = nullptr;
+    SpacingPanel* spacingPanel = nullptr;
 
     // `character` (when not empty) goes into the panel's first field.
     void openLocalCharacters(const QString& character = {});
@@ -53,7 +53,7 @@ private:
     void returnFocus();
     void giveBackMessagesRoom();
 
-    TForm1& form_;
+    MainWindow& form_;
     int widthWithoutMessages_ = 0;
 };
 

@@ -21,7 +21,7 @@ HelpWindow::HelpWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window), b
 
 void HelpWindow::setPage(const QString& url) { page_ = url; }
 
-void HelpWindow::HelpContext(int topic) {
+void HelpWindow::showHelpTopic(int topic) {
     topic_ = topic;
     QUrl url(page_);
     if (topic > 0) url.setFragment(QStringLiteral("topic-%1").arg(topic));

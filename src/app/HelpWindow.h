@@ -19,7 +19,7 @@ public:
     // The page of the current language; takes effect at the next topic.
     void setPage(const QString& url);
     // Shows the window at `topic`; 0 opens the contents at the top.
-    void HelpContext(int topic);
+    void showHelpTopic(int topic);
 
     int currentTopic() const { return topic_; }
     QTextBrowser* browser() const { return browser_; }

@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QPlainTextEdit>
 
-#include "app/Beep.h"
-#include "app/Modes.h"
-#include "app/TForm1.h"
-#include "display/TFormDemo.h"
-#include "display/TFormSaisie.h"
-#include "training/TFormReport.h"
-#include "training/TextBoxPanel.h"
+#include "common/ui/Beep.h"
+#include "modes/Modes.h"
+#include "app/MainWindow.h"
+#include "display/ui/DemoWindow.h"
+#include "display/ui/EntrySheetWindow.h"
+#include "training/ui/QuizReportWindow.h"
+#include "training/ui/TextBoxPanel.h"
 
 namespace velumi {
 namespace {
@@ -58,7 +58,7 @@ void ListModeChange::cancelLessonImport() {}
 // the quiz.
 void ListModeChange::resetPlaybackState() {
     form_.sequencer.leadingSilencePlayed = false;
-    if (form_.windows.FormReport) form_.windows.FormReport->hide();
+    if (form_.windows.quizReportWindow) form_.windows.quizReportWindow->hide();
 }
 
 // The children's mode display comes with monitoring.
@@ -68,15 +68,15 @@ void ListModeChange::resetChildrensDisplay() {}
 void ListModeChange::releaseTransmitter() {}
 
 void ListModeChange::restoreWindowsAndMenus() {
-    if (form_.windows.FormSaisie && form_.windows.FormSaisie->isVisible()) form_.windows.FormSaisie->hide();
+    if (form_.windows.entrySheetWindow && form_.windows.entrySheetWindow->isVisible()) form_.windows.entrySheetWindow->hide();
     for (const char* name : {"menuExamen", "MenuListWords"})
         if (QAction* item = form_.command(QLatin1String(name))) item->setEnabled(true);
 }
 
 // The demonstration window keeps the focus while it is shown.
 void ListModeChange::focusTextBox() {
-    if (form_.windows.FormDemo && form_.windows.FormDemo->isVisible()) return;
-    form_.textBox->Editcaractere->setFocus();
+    if (form_.windows.demoWindow && form_.windows.demoWindow->isVisible()) return;
+    form_.textBox->textEdit->setFocus();
 }
 
 }  // namespace velumi

@@ -10,12 +10,12 @@
 
 namespace velumi {
 
-class TForm1;
+class MainWindow;
 enum class Mode;
 
 class ListModeChange {
 public:
-    explicit ListModeChange(TForm1& form) : form_(form) {}
+    explicit ListModeChange(MainWindow& form) : form_(form) {}
 
     // Runs after the mode's work area is shown; other modes are left alone.
     void modeChosen(Mode mode);
@@ -32,7 +32,7 @@ private:
     void restoreWindowsAndMenus();
     void focusTextBox();
 
-    TForm1& form_;
+    MainWindow& form_;
 };
 
 }  // namespace velumi

@@ -13,7 +13,7 @@
 #include "morse/MorseTables.h"
 #include "morse/Shortcuts.h"
 #include "morse/Timing.h"
-#include "training/CharacterPool.h"
+#include "morse/CharacterPool.h"
 
 namespace velumi {
 
@@ -38,14 +38,14 @@ struct MainState {
     bool startupComplete = false;   // initialisation finished
     int lastChoice = 1;             // LASTCHOICE: the mode restored at the first show
     bool soundUnavailable = false;  // the sound output could not be opened
-    QString exeFolder;              // the program folder, with its trailing '/'
+    QString settingsFolder;              // the program folder, with its trailing '/'
     QString dataFolder;             // downloaded copies, with its trailing '/'
     int screenPixelsPerInch = 96;
     QString chosenCharacters = QStringLiteral(" ");  // none chosen
     int outputDeviceId = -1;        // OSOUND: -1 lets the system choose
 
     // Shutdown.
-    bool fin_programme = false;  // the program is ending: completions change nothing
+    bool programEnding = false;  // the program is ending: completions change nothing
 };
 
 }  // namespace velumi

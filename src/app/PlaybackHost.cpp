@@ -1,9 +1,9 @@
 #include "app/PlaybackHost.h"
 
 #include "app/QuitSequence.h"
-#include "app/TForm1.h"
-#include "app/TFormDialog.h"
-#include "training/TextReplay.h"
+#include "app/MainWindow.h"
+#include "common/ui/MessageDialog.h"
+#include "training/ui/TextReplay.h"
 
 namespace velumi {
 
@@ -11,11 +11,11 @@ TimingSettings PlaybackHost::timing() const { return form_.state.timing; }
 
 const ShortcutLookup& PlaybackHost::shortcuts() const { return form_.state.shortcuts; }
 
-bool PlaybackHost::quizPlaying() const { return form_.state.play.playquiz; }
+bool PlaybackHost::quizPlaying() const { return form_.state.play.quizPlaying; }
 
 RenderFlags PlaybackHost::renderFlags() const {
     RenderFlags flags;
-    flags.quizPlaying = form_.state.play.playquiz;
+    flags.quizPlaying = form_.state.play.quizPlaying;
     // Impairments belong to the Random and File modes, keying to the
     // transmitter: none of them is built yet, so the signal is clean.
     return flags;
@@ -25,14 +25,14 @@ void PlaybackHost::advanceHighlight() { form_.textReplay->advanceHighlight(); }
 
 void PlaybackHost::showStopButton() { form_.showStopButton(); }
 
-void PlaybackHost::endOfPlayback() { form_.EndOfPlayback(); }
+void PlaybackHost::endOfPlayback() { form_.endOfPlayback(); }
 
-bool PlaybackHost::programEnding() const { return form_.state.fin_programme; }
+bool PlaybackHost::programEnding() const { return form_.state.programEnding; }
 
-void PlaybackHost::warning(const std::string& text) { TFormDialog::warn(QString::fromStdString(text)); }
+void PlaybackHost::warning(const std::string& text) { MessageDialog::warn(QString::fromStdString(text)); }
 
 void PlaybackHost::fatal(const std::string& text) {
-    TFormDialog::warn(QString::fromStdString(text));
+    MessageDialog::warn(QString::fromStdString(text));
     form_.quitSequence().terminate(QuitSequence::kFatalStatus);
 }
 

@@ -7,11 +7,11 @@
 
 namespace velumi {
 
-class TForm1;
+class MainWindow;
 
 class PlaybackHost final : public SequencerHost {
 public:
-    explicit PlaybackHost(TForm1& form) : form_(form) {}
+    explicit PlaybackHost(MainWindow& form) : form_(form) {}
 
     TimingSettings timing() const override;
     const ShortcutLookup& shortcuts() const override;
@@ -25,7 +25,7 @@ public:
     void fatal(const std::string& text) override;
 
 private:
-    TForm1& form_;
+    MainWindow& form_;
 };
 
 }  // namespace velumi

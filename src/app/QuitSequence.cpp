@@ -2,14 +2,14 @@
 
 #include <QCoreApplication>
 
-#include "app/Beep.h"
-#include "app/TForm1.h"
-#include "app/TFormDialog.h"
-#include "settings/SettingsBinding.h"
+#include "common/ui/Beep.h"
+#include "app/MainWindow.h"
+#include "common/ui/MessageDialog.h"
+#include "app/SettingsBinding.h"
 
 namespace velumi {
 
-void QuitSequence::quitButton() {
+void QuitSequence::quitWithConfirmation() {
     if (terminated_) return;
     if (endAfterSecondRequest()) return;
     if (rabbitAnimationRunning()) {
@@ -20,7 +20,7 @@ void QuitSequence::quitButton() {
     stopQuizTimer();
     stopContinuousReplayTimer();
     resetQuizPlayButton();
-    const bool yes = TFormDialog::ask(QStringLiteral("You quit ! Are you sure ?"));
+    const bool yes = MessageDialog::ask(QStringLiteral("You quit ! Are you sure ?"));
     // A quit signal may have ended everything while the question was open.
     if (!yes || terminated_) return;
     stopPlaying();
@@ -55,7 +55,7 @@ bool QuitSequence::endAfterSecondRequest() {
 void QuitSequence::finish(BeepSwitch beep) {
     finishing_ = true;
     form_.sequencer.freeSoundBuffers();
-    form_.state.fin_programme = true;
+    form_.state.programEnding = true;
     writeSettings();
     // The quiz silences Velumi's beep while it runs; leaving from there must
     // not leave it off.
@@ -67,7 +67,7 @@ void QuitSequence::terminate(int status) {
     if (terminated_) return;
     terminated_ = true;
     status_ = status;
-    form_.state.fin_programme = true;
+    form_.state.programEnding = true;
     if (endEventLoop)
         endEventLoop(status);
     else
@@ -114,7 +114,7 @@ void QuitSequence::disablePortDriver() {}
 void QuitSequence::restoreMonitoringWindowSize() {}
 // A file that cannot be written is reported; the program still ends.
 void QuitSequence::writeSettings() {
-    if (form_.settings && !form_.settings->write()) TFormDialog::warn(QStringLiteral("Can't create velumi.ini !"));
+    if (form_.settings && !form_.settings->write()) MessageDialog::warn(QStringLiteral("Can't create velumi.ini !"));
 }
 
 }  // namespace velumi

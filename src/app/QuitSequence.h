@@ -11,15 +11,15 @@
 
 namespace velumi {
 
-class TForm1;
+class MainWindow;
 
 class QuitSequence {
 public:
     static constexpr int kFatalStatus = 1;
 
-    explicit QuitSequence(TForm1& form) : form_(form) {}
+    explicit QuitSequence(MainWindow& form) : form_(form) {}
 
-    void quitButton();
+    void quitWithConfirmation();
     void quitWithoutConfirmation();
 
     // Ends the program with `status`: the event loop (and any dialog's) ends.
@@ -50,7 +50,7 @@ private:
     enum class BeepSwitch { AsItIs, On };
     void finish(BeepSwitch beep);
 
-    TForm1& form_;
+    MainWindow& form_;
     bool terminated_ = false;
     bool finishing_ = false;  // devices released, the settings being written
     int status_ = 0;

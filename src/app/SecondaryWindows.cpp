@@ -1,54 +1,54 @@
 #include "app/SecondaryWindows.h"
 
-#include "audio/ui/DriftPictureWindow.h"
 #include "audio/ui/DriftWindow.h"
-#include "audio/ui/FadingWindow.h"
+#include "audio/ui/DriftPictureWindow.h"
 #include "audio/ui/NoiseWindow.h"
 #include "audio/ui/PitchWindow.h"
-#include "display/TFormDemo.h"
-#include "display/TFormSaisie.h"
-#include "display/TFormZoom.h"
-#include "games/TFormGames.h"
-#include "games/TFormMemoryPairs.h"
-#include "games/TFormMorseJong.h"
-#include "monitor/TFormFilter.h"
-#include "monitor/TFormMonitorInfo.h"
-#include "net/TFormInfo.h"
-#include "training/TFormInstructor.h"
-#include "training/TFormPause.h"
-#include "training/TFormReport.h"
-#include "training/TFormhelpChoixRandom.h"
-#include "transmit/TFormBalise.h"
+#include "audio/ui/FadingWindow.h"
+#include "display/ui/DemoWindow.h"
+#include "display/ui/EntrySheetWindow.h"
+#include "display/ui/ZoomWindow.h"
+#include "games/ui/GamesWindow.h"
+#include "games/ui/MemoryPairsWindow.h"
+#include "games/ui/MahjongWindow.h"
+#include "monitor/ui/AudioFilterWindow.h"
+#include "monitor/ui/MonitorInfoWindow.h"
+#include "net/ui/InfoWindow.h"
+#include "training/ui/InstructorWindow.h"
+#include "training/ui/ExamPauseWindow.h"
+#include "training/ui/QuizReportWindow.h"
+#include "training/ui/ChosenCharactersHelpWindow.h"
+#include "transmit/ui/BeaconWindow.h"
 
 namespace velumi {
 
 void SecondaryWindows::createAll(QWidget* mainWindow, Synthesizer& synth, std::function<int()> currentWpm) {
-    FormNote = new PitchWindow(synth, mainWindow);
-    FormMorseJong = new TFormMorseJong(mainWindow);
-    FormMemoryPairs = new TFormMemoryPairs(mainWindow);
-    FormhelpChoixRandom = new TFormhelpChoixRandom(mainWindow);
-    FormBalise = new TFormBalise(mainWindow);
-    FormFilter = new TFormFilter(mainWindow);
-    FormGames = new TFormGames(mainWindow);
-    FormNoise = new NoiseWindow(synth, mainWindow);
-    FormQSB = new FadingWindow(synth, std::move(currentWpm), mainWindow);
-    FormInstructor = new TFormInstructor(mainWindow);
-    FormDemo = new TFormDemo(mainWindow);
-    FormReport = new TFormReport(mainWindow);
+    pitchWindow = new PitchWindow(synth, mainWindow);
+    mahjongWindow = new MahjongWindow(mainWindow);
+    memoryPairsWindow = new MemoryPairsWindow(mainWindow);
+    chosenCharactersHelpWindow = new ChosenCharactersHelpWindow(mainWindow);
+    beaconWindow = new BeaconWindow(mainWindow);
+    audioFilterWindow = new AudioFilterWindow(mainWindow);
+    gamesWindow = new GamesWindow(mainWindow);
+    noiseWindow = new NoiseWindow(synth, mainWindow);
+    fadingWindow = new FadingWindow(synth, std::move(currentWpm), mainWindow);
+    instructorWindow = new InstructorWindow(mainWindow);
+    demoWindow = new DemoWindow(mainWindow);
+    quizReportWindow = new QuizReportWindow(mainWindow);
     reportExists = true;
-    FormInfo = new TFormInfo(mainWindow);
-    FormPause = new TFormPause(mainWindow);
-    FormSaisie = new TFormSaisie(mainWindow);
-    FormDrift = new DriftWindow(synth, mainWindow);
-    FormDriftBMP = new DriftPictureWindow(mainWindow);
-    FormMonitorInfo = new TFormMonitorInfo(mainWindow);
-    FormZoom = new TFormZoom(mainWindow);
+    infoWindow = new InfoWindow(mainWindow);
+    examPauseWindow = new ExamPauseWindow(mainWindow);
+    entrySheetWindow = new EntrySheetWindow(mainWindow);
+    driftWindow = new DriftWindow(synth, mainWindow);
+    driftPictureWindow = new DriftPictureWindow(mainWindow);
+    monitorInfoWindow = new MonitorInfoWindow(mainWindow);
+    zoomWindow = new ZoomWindow(mainWindow);
 }
 
 std::vector<QWidget*> SecondaryWindows::inCreationOrder() const {
-    return {FormNote,  FormMorseJong, FormMemoryPairs, FormhelpChoixRandom, FormBalise, FormFilter, FormGames,
-            FormNoise, FormQSB,       FormInstructor,  FormDemo,            FormReport, FormInfo,   FormPause,
-            FormSaisie, FormDrift,    FormDriftBMP,    FormMonitorInfo,     FormZoom};
+    return {pitchWindow,  mahjongWindow, memoryPairsWindow, chosenCharactersHelpWindow, beaconWindow, audioFilterWindow, gamesWindow,
+            noiseWindow, fadingWindow,       instructorWindow,  demoWindow,            quizReportWindow, infoWindow,   examPauseWindow,
+            entrySheetWindow, driftWindow,    driftPictureWindow,    monitorInfoWindow,     zoomWindow};
 }
 
 }  // namespace velumi

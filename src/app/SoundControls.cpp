@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "app/UpDown.h"
+#include "common/ui/UpDown.h"
 #include "morse/Timing.h"
 
 namespace velumi {
@@ -24,40 +24,40 @@ QLineEdit* valueBox(const char* name, QWidget* parent) {
 SoundControls::SoundControls(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelSpeedLevel"));
 
-    EditVitesse = valueBox("EditVitesse", this);
-    UpDownVitesse =
-        new UpDown(EditVitesse, {TimingLimits::kMinWpm, TimingLimits::kMaxWpm, 1}, kDefaultSpeed, this);
-    UpDownVitesse->setObjectName(QStringLiteral("UpDownVitesse"));
-    UpDownVitesse->allowTyping();
+    speedEdit = valueBox("EditVitesse", this);
+    speedUpDown =
+        new UpDown(speedEdit, {TimingLimits::kMinWpm, TimingLimits::kMaxWpm, 1}, kDefaultSpeed, this);
+    speedUpDown->setObjectName(QStringLiteral("UpDownVitesse"));
+    speedUpDown->allowTyping();
 
-    EditAmplitude = valueBox("EditAmplitude", this);
-    UpDownAmplitude = new UpDown(EditAmplitude, {-15, 0, 3}, kDefaultLevel, this);
-    UpDownAmplitude->setObjectName(QStringLiteral("UpDownAmplitude"));
+    levelEdit = valueBox("EditAmplitude", this);
+    levelUpDown = new UpDown(levelEdit, {-15, 0, 3}, kDefaultLevel, this);
+    levelUpDown->setObjectName(QStringLiteral("UpDownAmplitude"));
     const QString levelHint = QStringLiteral("to Select sound level");
-    EditAmplitude->setToolTip(levelHint);
-    UpDownAmplitude->setToolTip(levelHint);
+    levelEdit->setToolTip(levelHint);
+    levelUpDown->setToolTip(levelHint);
 
-    SpeedButtonHelpSpeed = helpButton("SpeedButtonHelpSpeed", kSpeedHelpTopic);
-    SpeedButtonHelpLevel = helpButton("SpeedButtonHelpLevel", kLevelHelpTopic);
+    speedHelpButton = helpButton("SpeedButtonHelpSpeed", kSpeedHelpTopic);
+    levelHelpButton = helpButton("SpeedButtonHelpLevel", kLevelHelpTopic);
 
-    SpeedButtonVolume = new QToolButton(this);
-    SpeedButtonVolume->setObjectName(QStringLiteral("SpeedButtonVolume"));
-    SpeedButtonVolume->setIcon(QIcon(QStringLiteral(":/icons/hautparleur.svg")));
-    SpeedButtonVolume->setIconSize({22, 22});
-    SpeedButtonVolume->setToolTip(QStringLiteral("Volume mixer"));
-    connect(SpeedButtonVolume, &QToolButton::clicked, this, &SoundControls::mixerRequested);
+    mixerButton = new QToolButton(this);
+    mixerButton->setObjectName(QStringLiteral("SpeedButtonVolume"));
+    mixerButton->setIcon(QIcon(QStringLiteral(":/icons/hautparleur.svg")));
+    mixerButton->setIconSize({22, 22});
+    mixerButton->setToolTip(QStringLiteral("Volume mixer"));
+    connect(mixerButton, &QToolButton::clicked, this, &SoundControls::mixerRequested);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Speed   wpm"), this), 0, 0);
-    layout->addWidget(EditVitesse, 0, 1);
-    layout->addWidget(UpDownVitesse, 0, 2);
-    layout->addWidget(SpeedButtonHelpSpeed, 0, 3);
+    layout->addWidget(speedEdit, 0, 1);
+    layout->addWidget(speedUpDown, 0, 2);
+    layout->addWidget(speedHelpButton, 0, 3);
     layout->addWidget(new QLabel(QStringLiteral("Level (dB)"), this), 1, 0);
-    layout->addWidget(EditAmplitude, 1, 1);
-    layout->addWidget(UpDownAmplitude, 1, 2);
-    layout->addWidget(SpeedButtonHelpLevel, 1, 3);
-    layout->addWidget(SpeedButtonVolume, 0, 4, 2, 1, Qt::AlignCenter);
+    layout->addWidget(levelEdit, 1, 1);
+    layout->addWidget(levelUpDown, 1, 2);
+    layout->addWidget(levelHelpButton, 1, 3);
+    layout->addWidget(mixerButton, 0, 4, 2, 1, Qt::AlignCenter);
     layout->setColumnStretch(5, 1);
 }
 
@@ -70,12 +70,12 @@ QToolButton* SoundControls::helpButton(const char* name, int topic) {
     return button;
 }
 
-int SoundControls::speed() const { return UpDownVitesse->position(); }
-int SoundControls::level() const { return UpDownAmplitude->position(); }
+int SoundControls::speed() const { return speedUpDown->position(); }
+int SoundControls::level() const { return levelUpDown->position(); }
 
 void SoundControls::setSpeedHint(const QString& hint) {
-    EditVitesse->setToolTip(hint);
-    UpDownVitesse->setToolTip(hint);
+    speedEdit->setToolTip(hint);
+    speedUpDown->setToolTip(hint);
 }
 
 }  // namespace velumi

@@ -22,13 +22,13 @@ public:
 
     explicit SoundControls(QWidget* parent = nullptr);
 
-    QLineEdit* EditVitesse = nullptr;
-    UpDown* UpDownVitesse = nullptr;
-    QLineEdit* EditAmplitude = nullptr;
-    UpDown* UpDownAmplitude = nullptr;
-    QToolButton* SpeedButtonHelpSpeed = nullptr;
-    QToolButton* SpeedButtonHelpLevel = nullptr;
-    QToolButton* SpeedButtonVolume = nullptr;
+    QLineEdit* speedEdit = nullptr;
+    UpDown* speedUpDown = nullptr;
+    QLineEdit* levelEdit = nullptr;
+    UpDown* levelUpDown = nullptr;
+    QToolButton* speedHelpButton = nullptr;
+    QToolButton* levelHelpButton = nullptr;
+    QToolButton* mixerButton = nullptr;
 
     int speed() const;
     int level() const;

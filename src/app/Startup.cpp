@@ -13,15 +13,15 @@
 
 #include "app/CommandLine.h"
 #include "app/MainMenu.h"
-#include "app/ModeChooser.h"
+#include "modes/ui/ModeChooser.h"
 #include "app/QuitSequence.h"
 #include "app/SoundControls.h"
-#include "app/TForm1.h"
-#include "morse/Rounding.h"
-#include "settings/SettingsBinding.h"
-#include "training/AbbreviationListView.h"
-#include "training/AlphabetListView.h"
-#include "training/QCodeListView.h"
+#include "app/MainWindow.h"
+#include "common/Rounding.h"
+#include "app/SettingsBinding.h"
+#include "training/ui/AbbreviationListView.h"
+#include "training/ui/AlphabetListView.h"
+#include "training/ui/QCodeListView.h"
 
 namespace velumi {
 namespace {
@@ -166,7 +166,7 @@ void MainWindowStartup::enableSerialKeyer() {}
 
 void MainWindowStartup::resetControls() {
     for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{
-             form_.ListAlphabet, form_.ListCodeQ, form_.ListAbreviations})
+             form_.alphabetList, form_.qCodeList, form_.abbreviationList})
         list->clearSelection();
     form_.soundControls->setSpeedHint(QString::fromStdString(speedHint(form_.state.timing)));
     form_.state.timing.weight = 3;
@@ -194,13 +194,13 @@ void MainWindowStartup::applyMainZoom() {}
 // ---------------------------------------------------------------------------
 // First show and first idle moment
 
-void runFirstShow(TForm1& form) {
+void runFirstShow(MainWindow& form) {
     const Mode mode = modeAtFirstShow(form.state.lastChoice);
-    if (mode != Mode::Alphabet) form.Choice->choose(mode);
+    if (mode != Mode::Alphabet) form.modeChooser->choose(mode);
     probe("shown");
 }
 
-void runFirstIdle(TForm1& form) {
+void runFirstIdle(MainWindow& form) {
     // The release check starts here when "Check for a new release when
     // opening VELUMI" is ticked, once the release check exists.
     [[maybe_unused]] const bool checkRelease = form.command(QStringLiteral("MenuVerStart"))->isChecked();
@@ -212,15 +212,15 @@ void runFirstIdle(TForm1& form) {
 
 Program::Program(SoundOutput& output, const QStringList& parameters) : folders_(locateAppFolders()) {
     if (!createAppFolders(folders_))
-        std::fprintf(stderr, "velumi: cannot create %s; settings will not be saved\n", folders_.exeFolder.c_str());
-    QDir::setCurrent(QString::fromStdString(folders_.exeFolder.string()));
+        std::fprintf(stderr, "velumi: cannot create %s; settings will not be saved\n", folders_.settingsFolder.c_str());
+    QDir::setCurrent(QString::fromStdString(folders_.settingsFolder.string()));
     QCoreApplication::setApplicationName(QStringLiteral("Velumi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velumi"));
 
-    form_ = std::make_unique<TForm1>(output, parameters, QString::fromStdString(withTrailingSlash(folders_.exeFolder)),
+    form_ = std::make_unique<MainWindow>(output, parameters, QString::fromStdString(withTrailingSlash(folders_.settingsFolder)),
                                      QString::fromStdString(withTrailingSlash(folders_.dataFolder)));
     if (terminated()) return;
-    TForm1* form = form_.get();
+    MainWindow* form = form_.get();
     form_->windows.createAll(form, form_->sequencer.synth, [form] { return form->state.timing.wpm; });
     form_->connectSecondaryWindows();
     applyDeferredSettings();

@@ -20,12 +20,12 @@
 namespace velumi {
 
 class SoundOutput;
-class TForm1;
+class MainWindow;
 
 // The main window's initialisation, in order.
 class MainWindowStartup {
 public:
-    MainWindowStartup(TForm1& form, QStringList parameters) : form_(form), parameters_(std::move(parameters)) {}
+    MainWindowStartup(MainWindow& form, QStringList parameters) : form_(form), parameters_(std::move(parameters)) {}
     void run();
 
     // Outer size of the main window at 100 %: 660/38 and 516/38 times the
@@ -59,14 +59,14 @@ private:
     void openSoundOutput();
     void applyMainZoom();
 
-    TForm1& form_;
+    MainWindow& form_;
     QStringList parameters_;
 };
 
 // The first show of the main window: restores the last mode.
-void runFirstShow(TForm1& form);
+void runFirstShow(MainWindow& form);
 // The first idle moment after it: starts the release check when asked for.
-void runFirstIdle(TForm1& form);
+void runFirstIdle(MainWindow& form);
 
 // The whole program, from the program folder to the deferred settings.
 class Program {
@@ -74,7 +74,7 @@ public:
     Program(SoundOutput& output, const QStringList& parameters);
     ~Program();
 
-    TForm1& mainWindow() { return *form_; }
+    MainWindow& mainWindow() { return *form_; }
     // The initialisation already ended the program (a fatal error).
     bool terminated() const;
     int exitStatus() const;
@@ -88,7 +88,7 @@ private:
     void applyModeOptions();
 
     AppFolders folders_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 }  // namespace velumi

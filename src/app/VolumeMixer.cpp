@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "app/TFormDialog.h"
+#include "common/ui/MessageDialog.h"
 
 namespace velumi {
 
@@ -32,12 +32,12 @@ std::optional<MixerCommand> findVolumeMixer(const ProgramFinder& find) {
 bool openVolumeMixer(const ProgramFinder& find) {
     const std::optional<MixerCommand> mixer = findVolumeMixer(find);
     if (!mixer) {
-        TFormDialog::warn(QStringLiteral("No volume mixer was found. Install pavucontrol, "
+        MessageDialog::warn(QStringLiteral("No volume mixer was found. Install pavucontrol, "
                                           "or use your desktop's sound settings."));
         return false;
     }
     if (!QProcess::startDetached(mixer->program, mixer->arguments)) {
-        TFormDialog::warn(QStringLiteral("The volume mixer %1 could not be started.").arg(mixer->program));
+        MessageDialog::warn(QStringLiteral("The volume mixer %1 could not be started.").arg(mixer->program));
         return false;
     }
     return true;

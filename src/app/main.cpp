@@ -5,7 +5,7 @@
 #include "app/QuitSignals.h"
 #include "app/QuitSequence.h"
 #include "app/Startup.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 #include "audio/device/SdlSoundOutput.h"
 
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     // Quit. One arriving during start-up ends a start-up warning's wait and
     // quits as soon as the window exists.
     velumi::QuitSignals quitSignals;
-    velumi::TForm1* mainWindow = nullptr;
+    velumi::MainWindow* mainWindow = nullptr;
     bool quitSignalled = false;
     QObject::connect(&quitSignals, &velumi::QuitSignals::quitRequested, [&] {
         quitSignalled = true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 
 namespace velumi {
 namespace {

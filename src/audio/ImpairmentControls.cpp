@@ -18,12 +18,6 @@ int fadingSpeedIndex(int code) {
     return 1;
 }
 
-std::optional<int> impairmentSliderFromSetting(std::string_view value) {
-    const auto n = parseSettingInteger(value);
-    if (!n || *n < 0 || *n > kImpairmentSliderMax) return std::nullopt;
-    return n;
-}
-
 DriftLimits driftLimitsAround(DriftLimits limits, int f0) {
     f0 = std::clamp(f0, kLowestPitchHz, kHighestPitchHz);
     limits.step = std::clamp(limits.step, 0, kMaxDriftStep);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/SettingsValues.h"
+
 namespace velumi {
 
 // Noise band buttons, left to right, with their NOISE_BW codes (the noise
@@ -30,12 +32,10 @@ inline constexpr std::array<FadingSpeedButton, 3> kFadingSpeeds{{{2, "Fast"}, {6
 // Unknown codes give Medium.
 int fadingSpeedIndex(int code);
 
-// The noise and fading sliders both run 0..20; a settings line outside that
-// leaves the slider where it is.
-inline constexpr int kImpairmentSliderMax = 20;
+// The noise and fading sliders both run 0..kImpairmentSliderMax (the
+// settings reader knows the range: impairmentSliderFromSetting).
 inline constexpr int kDefaultNoiseSlider = 10;
 inline constexpr int kDefaultFadingSlider = 10;
-std::optional<int> impairmentSliderFromSetting(std::string_view value);
 
 // Pitch slider: 0 at 1500 Hz .. 140 at 100 Hz, 10 Hz a step.
 inline constexpr int kPitchSliderMax = 140;

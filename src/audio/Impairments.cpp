@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 
 namespace velumi {
 

@@ -4,14 +4,14 @@
 namespace velumi {
 
 struct PlayFlags {
-    bool PlayText = false;       // characters typed in the text box are playing
-    bool replaytext = false;     // a Replay Text runs
+    bool typedTextPlaying = false;       // characters typed in the text box are playing
+    bool textReplaying = false;     // a Replay Text runs
     bool randomRunning = false;  // a random series runs
     bool filePlaying = false;    // the file player plays
-    bool playquiz = false;       // the quiz plays
+    bool quizPlaying = false;       // the quiz plays
 
     void clear() { *this = PlayFlags{}; }
-    bool any() const { return PlayText || replaytext || randomRunning || filePlaying || playquiz; }
+    bool any() const { return typedTextPlaying || textReplaying || randomRunning || filePlaying || quizPlaying; }
 };
 
 }  // namespace velumi

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 #include "morse/Timing.h"
 
 namespace velumi {

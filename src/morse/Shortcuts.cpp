@@ -2,7 +2,7 @@
 
 #include "morse/Cp1252.h"
 #include "morse/MorseTables.h"
-#include "training/CharacterPool.h"
+#include "morse/CharacterPool.h"
 
 namespace velumi {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 
 namespace velumi {
 

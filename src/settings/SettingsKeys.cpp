@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "settings/InstructorPassword.h"
-#include "audio/ImpairmentControls.h"
 #include "settings/SettingsValues.h"
 
 namespace velumi {

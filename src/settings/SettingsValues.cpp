@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "morse/Cp1252.h"
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 
 namespace velumi {
 namespace {
@@ -84,6 +84,10 @@ int fadingPeriodCode(std::string_view value) {
 int noiseBandCode(std::string_view value) {
     const auto n = parseSettingInteger(value);
     return n && (*n == 1 || *n == 2 || *n == 4 || *n == 8) ? *n : 8;
+}
+
+std::optional<int> impairmentSliderFromSetting(std::string_view value) {
+    return integerIn(value, 0, kImpairmentSliderMax);
 }
 
 std::optional<PitchSetting> pitchFromSetting(std::string_view value) {

@@ -1,4 +1,4 @@
-#include "app/Beep.h"
+#include "common/ui/Beep.h"
 
 #include <gtest/gtest.h>
 

@@ -19,22 +19,22 @@
 #include <vector>
 
 #include "app/EditingPanels.h"
-#include "app/ModeChooser.h"
+#include "modes/ui/ModeChooser.h"
 #include "app/QuitSequence.h"
 #include "app/Startup.h"
-#include "app/TForm1.h"
-#include "app/TFormDialog.h"
+#include "app/MainWindow.h"
+#include "common/ui/MessageDialog.h"
 #include "audio/device/TestSoundOutput.h"
 #include "audio/support/ToneRuns.h"
-#include "morse/LocalCharacterPanel.h"
-#include "morse/ShortcutPanel.h"
+#include "morse/ui/LocalCharacterPanel.h"
+#include "morse/ui/ShortcutPanel.h"
 #include "support/WidgetActions.h"
-#include "training/AbbreviationListView.h"
-#include "training/AlphabetListView.h"
-#include "training/ListPlayback.h"
-#include "training/MessagesPanel.h"
-#include "training/QCodeListView.h"
-#include "training/TextBoxPanel.h"
+#include "training/ui/AbbreviationListView.h"
+#include "training/ui/AlphabetListView.h"
+#include "training/ui/ListPlayback.h"
+#include "training/ui/MessagesPanel.h"
+#include "training/ui/QCodeListView.h"
+#include "training/ui/TextBoxPanel.h"
 
 namespace velumi {
 namespace {
@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         qputenv("VELUMI_HOME", home_.path().toUtf8());
-        TFormDialog::takeShownTexts();
+        MessageDialog::takeShownTexts();
         program_ = std::make_unique<Program>(output_, QStringList{});
         form_ = &program_->mainWindow();
         form_->quitSequence().endEventLoop = [](int) {};
@@ -57,11 +57,11 @@ protected:
 
     void TearDown() override {
         program_.reset();
-        TFormDialog::setNextAnswers({});
+        MessageDialog::setNextAnswers({});
     }
 
-    TForm1& form() { return *form_; }
-    QPlainTextEdit& box() { return *form_->textBox->Editcaractere; }
+    MainWindow& form() { return *form_; }
+    QPlainTextEdit& box() { return *form_->textBox->textEdit; }
     EditingPanels& panels() { return *form_->editingPanels; }
 
     template <class T = QWidget>
@@ -93,7 +93,7 @@ protected:
         testing::typeText(box(), text);
     }
 
-    bool modeEnabled(Mode mode) { return form_->Choice->button(mode)->isEnabled(); }
+    bool modeEnabled(Mode mode) { return form_->modeChooser->button(mode)->isEnabled(); }
     int enabledModeCount() {
         int count = 0;
         for (const ModeInfo& info : modeTable()) count += modeEnabled(info.mode) ? 1 : 0;
@@ -118,7 +118,7 @@ protected:
     QTemporaryDir home_;
     TestSoundOutput output_;
     std::unique_ptr<Program> program_;
-    TForm1* form_ = nullptr;
+    MainWindow* form_ = nullptr;
     std::size_t heard_ = 0;
 };
 
@@ -137,8 +137,8 @@ TEST_F(ListsAndPanelsTest, ListRowsPlayWhatTheyShowAndQCodesLockTheOtherModes) {
         {Mode::Abbreviations, " RPT AB : repeat all before", {".-.", ".--.", "-", kWordGap, ".-", "-..."}, true},
     };
     for (const Case& c : cases) {
-        form().Choice->choose(c.mode);
-        form().textBox->Editcaractere->setPlainText(QStringLiteral("x"));  // Replay Text has something to play
+        form().modeChooser->choose(c.mode);
+        form().textBox->textEdit->setPlainText(QStringLiteral("x"));  // Replay Text has something to play
         auto* list = qobject_cast<ReferenceListView*>(form().workArea(c.mode));
         ASSERT_NE(list, nullptr);
         testing::clickRow(*list, rowOf(*list, c.row), Qt::LeftButton);
@@ -147,26 +147,26 @@ TEST_F(ListsAndPanelsTest, ListRowsPlayWhatTheyShowAndQCodesLockTheOtherModes) {
         if (playing) {
             EXPECT_EQ(enabledModeCount(), c.locksOtherModes ? 1 : 7) << c.row;
             EXPECT_TRUE(modeEnabled(c.mode)) << c.row;
-            EXPECT_EQ(form().textBox->ButtonReplayText->isEnabled(), !c.locksOtherModes) << c.row;
+            EXPECT_EQ(form().textBox->replayTextButton->isEnabled(), !c.locksOtherModes) << c.row;
         }
         EXPECT_EQ(playAll(), c.sounds) << c.row;
         EXPECT_EQ(enabledModeCount(), 7) << "the end of playback unlocks " << c.row;
-        EXPECT_TRUE(form().textBox->ButtonReplayText->isEnabled()) << c.row;
+        EXPECT_TRUE(form().textBox->replayTextButton->isEnabled()) << c.row;
     }
 }
 
 TEST_F(ListsAndPanelsTest, ARowClickedWhilePlayingWaitsForWhatIsQueued) {
     typeInBox(QStringLiteral("tm"));
-    const int hh = rowOf(*form().ListAlphabet, " hh ........ Di di di di di di di dit");
-    testing::clickRow(*form().ListAlphabet, hh);
-    testing::clickRow(*form().ListAlphabet, 2);  // A
+    const int hh = rowOf(*form().alphabetList, " hh ........ Di di di di di di di dit");
+    testing::clickRow(*form().alphabetList, hh);
+    testing::clickRow(*form().alphabetList, 2);  // A
     EXPECT_EQ(form().sequencer.playQueue.playQueue, std::string("tm\x02") + "A") << "[HH] is code 2";
     EXPECT_EQ(playAll(), (Sounds{"-", "--", "........", ".-"}));
 }
 
 TEST_F(ListsAndPanelsTest, TextBoxKeysDriveTheShownList) {
-    form().Choice->choose(Mode::CodeQ);
-    testing::clickRow(*form().ListCodeQ, 12);  // QRS
+    form().modeChooser->choose(Mode::CodeQ);
+    testing::clickRow(*form().qCodeList, 12);  // QRS
     EXPECT_EQ(playAll(), (Sounds{"--.-", ".-.", "..."}));
 
     typeInBox(QStringLiteral("ee"));
@@ -176,11 +176,11 @@ TEST_F(ListsAndPanelsTest, TextBoxKeysDriveTheShownList) {
     EXPECT_EQ(box().toPlainText(), QStringLiteral("ee"));
 
     QTest::keyClick(&box(), Qt::Key_Down);
-    EXPECT_EQ(form().ListCodeQ->currentRow(), 13);
+    EXPECT_EQ(form().qCodeList->currentRow(), 13);
     QTest::keyClick(&box(), Qt::Key_Return);
     EXPECT_EQ(playAll(), (Sounds{"--.-", ".-.", "-"})) << "QRT, the row Down selected";
     QTest::keyClick(&box(), Qt::Key_Up);
-    EXPECT_EQ(form().ListCodeQ->currentRow(), 12);
+    EXPECT_EQ(form().qCodeList->currentRow(), 12);
 
     // The caret does not move: the keys belong to the list.
     const int caret = box().textCursor().position();
@@ -189,26 +189,26 @@ TEST_F(ListsAndPanelsTest, TextBoxKeysDriveTheShownList) {
         EXPECT_EQ(box().textCursor().position(), caret) << key;
     }
 
-    form().Choice->choose(Mode::Alphabet);
-    form().ListAlphabet->setCurrentRow(5);
+    form().modeChooser->choose(Mode::Alphabet);
+    form().alphabetList->setCurrentRow(5);
     QTest::keyClick(&box(), Qt::Key_Right);
-    EXPECT_EQ(form().ListAlphabet->currentRow(), 31) << "first row of the next page";
+    EXPECT_EQ(form().alphabetList->currentRow(), 31) << "first row of the next page";
     QTest::keyClick(&box(), Qt::Key_Left);
-    EXPECT_EQ(form().ListAlphabet->currentRow(), 0);
-    EXPECT_EQ(form().ListCodeQ->currentRow(), 12) << "the hidden list stays where it was";
+    EXPECT_EQ(form().alphabetList->currentRow(), 0);
+    EXPECT_EQ(form().qCodeList->currentRow(), 12) << "the hidden list stays where it was";
 }
 
 TEST_F(ListsAndPanelsTest, ChoosingAListModeStopsTheSidetoneAndGivesTheTextBoxTheKeyboard) {
     QAction& quickRandom = *form().command(QStringLiteral("MenuQuickRandom"));
     for (Mode mode : {Mode::Alphabet, Mode::CodeQ, Mode::Abbreviations}) {
-        form().Choice->choose(Mode::Random);
+        form().modeChooser->choose(Mode::Random);
         quickRandom.setEnabled(true);
         form().command(QStringLiteral("MenuListWords"))->setEnabled(false);
         control("EditVitesse").setFocus();
         form().sequencer.startSidetone();
         form().sequencer.leadingSilencePlayed = true;
 
-        QTest::mouseClick(form().Choice->button(mode), Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(form().modeChooser->button(mode), Qt::LeftButton, {}, QPoint(8, 8));
         EXPECT_FALSE(form().sequencer.sidetoneOn) << modeInfo(mode).radioName;
         EXPECT_FALSE(form().sequencer.leadingSilencePlayed);
         EXPECT_FALSE(quickRandom.isEnabled());
@@ -218,30 +218,30 @@ TEST_F(ListsAndPanelsTest, ChoosingAListModeStopsTheSidetoneAndGivesTheTextBoxTh
     }
     // Other modes are their own business.
     control("EditVitesse").setFocus();
-    form().Choice->choose(Mode::Random);
+    form().modeChooser->choose(Mode::Random);
     EXPECT_NE(form().focusWidget(), &box());
 }
 
 TEST_F(ListsAndPanelsTest, LocalCharacterCreatedInThePanelSoundsInBothCasesUntilDeleted) {
     form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
-    ASSERT_TRUE(panels().PanelLocalCharacters->isVisible());
+    ASSERT_TRUE(panels().localCharacterPanel->isVisible());
     EXPECT_EQ(form().focusWidget(), &control<QLineEdit>("EditLocalCharacter"));
     enterLocalCharacter(QStringLiteral("é"), QStringLiteral("..-.."));
-    EXPECT_EQ(form().ListAlphabet->item(97)->text(), QStringLiteral(" é  ..-..  "));
+    EXPECT_EQ(form().alphabetList->item(97)->text(), QStringLiteral(" é  ..-..  "));
     control<QPushButton>("ButtonLocalCaractereExit").click();
-    EXPECT_FALSE(panels().PanelLocalCharacters->isVisible());
+    EXPECT_FALSE(panels().localCharacterPanel->isVisible());
     EXPECT_EQ(form().focusWidget(), &box()) << "nothing plays: the text box gets the keyboard back";
 
     typeInBox(QStringLiteral("éÉ"));
     EXPECT_EQ(playAll(), (Sounds{"..-..", "..-.."}));
 
     // A right click on the row opens the panel with its character.
-    testing::clickRow(*form().ListAlphabet, 97, Qt::RightButton);
-    ASSERT_TRUE(panels().PanelLocalCharacters->isVisible());
+    testing::clickRow(*form().alphabetList, 97, Qt::RightButton);
+    ASSERT_TRUE(panels().localCharacterPanel->isVisible());
     EXPECT_EQ(control<QLineEdit>("EditLocalCharacter").text(), QStringLiteral("é"));
     control<QRadioButton>("RadioButtonLocalDelete").setChecked(true);
     control<QPushButton>("ButtonLocalCaractereEnter").click();
-    EXPECT_EQ(form().ListAlphabet->item(97)->text(), QString());
+    EXPECT_EQ(form().alphabetList->item(97)->text(), QString());
 
     typeInBox(QStringLiteral("éÉe"));
     EXPECT_EQ(playAll(), (Sounds{"."})) << "only the e has a code now";
@@ -249,14 +249,14 @@ TEST_F(ListsAndPanelsTest, LocalCharacterCreatedInThePanelSoundsInBothCasesUntil
 
 TEST_F(ListsAndPanelsTest, BuiltInCharacterAsLocalNeedsAYes) {
     form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
     enterLocalCharacter(QStringLiteral("("), QStringLiteral(".."));
-    EXPECT_EQ(TFormDialog::takeShownTexts(),
+    EXPECT_EQ(MessageDialog::takeShownTexts(),
               QStringList{QStringLiteral(
                   "This character has already a built-in Morse code. Do you confirm its creation as local ?")});
     EXPECT_EQ(form().state.locals.count(), 0);
     EXPECT_EQ(form().state.table.code('('), "-.--.");
-    EXPECT_EQ(form().ListAlphabet->item(97)->text(), QString());
+    EXPECT_EQ(form().alphabetList->item(97)->text(), QString());
     EXPECT_TRUE(control<QLineEdit>("EditLocalCharacter").text().isEmpty());
 
     typeInBox(QStringLiteral("("));
@@ -265,23 +265,23 @@ TEST_F(ListsAndPanelsTest, BuiltInCharacterAsLocalNeedsAYes) {
 
 TEST_F(ListsAndPanelsTest, ShortcutCreatedInThePanelExpandsInTheBox) {
     form().command(QStringLiteral("MenuLocalShortcuts"))->trigger();
-    ASSERT_TRUE(panels().PanelLocalShortcut->isVisible());
+    ASSERT_TRUE(panels().shortcutPanel->isVisible());
     testing::typeInto(control<QLineEdit>("EditShortcut"), QStringLiteral("%"));
     testing::typeInto(control<QLineEdit>("EditShortcutText"), QStringLiteral("CQ CQ"));
     control<QPushButton>("ButtonShortcutEnter").click();
-    EXPECT_EQ(form().ListAlphabet->item(128)->text(), QStringLiteral(" % = CQ CQ"));
+    EXPECT_EQ(form().alphabetList->item(128)->text(), QStringLiteral(" % = CQ CQ"));
     control<QPushButton>("ButtonShortcutExit").click();
-    EXPECT_FALSE(panels().PanelLocalShortcut->isVisible());
+    EXPECT_FALSE(panels().shortcutPanel->isVisible());
 
     typeInBox(QStringLiteral("%"));
     EXPECT_EQ(box().toPlainText(), QStringLiteral("CQ CQ"));
     EXPECT_EQ(playAll(), (Sounds{"-.-.", "--.-", kWordGap, "-.-.", "--.-"}));
 
     // The shortcut's row plays its text; a right click edits it.
-    testing::clickRow(*form().ListAlphabet, 128);
+    testing::clickRow(*form().alphabetList, 128);
     EXPECT_EQ(playAll(), (Sounds{"-.-.", "--.-", kWordGap, "-.-.", "--.-"}));
-    testing::clickRow(*form().ListAlphabet, 128, Qt::RightButton);
-    ASSERT_TRUE(panels().PanelLocalShortcut->isVisible());
+    testing::clickRow(*form().alphabetList, 128, Qt::RightButton);
+    ASSERT_TRUE(panels().shortcutPanel->isVisible());
     EXPECT_EQ(control<QLineEdit>("EditShortcutText").text(), QStringLiteral("CQ CQ"));
 }
 
@@ -290,36 +290,36 @@ TEST_F(ListsAndPanelsTest, OneEditingPanelAtATimeAndStopClosesTheOpenOne) {
     form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
     testing::typeInto(control<QLineEdit>("EditLocalCharacter"), QStringLiteral("ü"));
     form().command(QStringLiteral("MenuLocalShortcuts"))->trigger();
-    EXPECT_FALSE(panels().PanelLocalCharacters->isVisible());
+    EXPECT_FALSE(panels().localCharacterPanel->isVisible());
     EXPECT_TRUE(control<QLineEdit>("EditLocalCharacter").text().isEmpty()) << "closed through its Exit";
-    EXPECT_TRUE(panels().PanelLocalShortcut->isVisible());
+    EXPECT_TRUE(panels().shortcutPanel->isVisible());
 
     form().command(QStringLiteral("MenuLocalMessages"))->trigger();
-    EXPECT_FALSE(panels().PanelLocalShortcut->isVisible());
-    EXPECT_TRUE(panels().PanelMsg->isVisible());
-    EXPECT_GE(form().ListAlphabet->width(), form().ListAlphabet->sizeHint().width()) << "the rows are not cut";
+    EXPECT_FALSE(panels().shortcutPanel->isVisible());
+    EXPECT_TRUE(panels().messagesPanel->isVisible());
+    EXPECT_GE(form().alphabetList->width(), form().alphabetList->sizeHint().width()) << "the rows are not cut";
     EXPECT_FALSE(panels().closeOpenEditingPanel()) << "Stop leaves the messages panel alone";
-    EXPECT_TRUE(panels().PanelMsg->isVisible());
+    EXPECT_TRUE(panels().messagesPanel->isVisible());
 
     form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
-    EXPECT_FALSE(panels().PanelMsg->isVisible());
+    EXPECT_FALSE(panels().messagesPanel->isVisible());
     EXPECT_EQ(form().size(), windowSize) << "the room taken by the messages panel is given back";
     EXPECT_TRUE(panels().closeOpenEditingPanel());
-    EXPECT_FALSE(panels().PanelLocalCharacters->isVisible());
+    EXPECT_FALSE(panels().localCharacterPanel->isVisible());
     EXPECT_EQ(form().focusWidget(), &box());
     EXPECT_FALSE(panels().closeOpenEditingPanel());
 }
 
 TEST_F(ListsAndPanelsTest, MessagesPanelOpensFromAMessageButtonAndPlaysWithoutTheBox) {
     const QSize windowSize = form().size();
-    EXPECT_EQ(form().textBox->ButtonMsg[0]->toolTip(), QStringLiteral("73 de Q7XTR"));
-    EXPECT_FALSE(panels().PanelMsg->isVisible());
+    EXPECT_EQ(form().textBox->messageButtons[0]->toolTip(), QStringLiteral("73 de Q7XTR"));
+    EXPECT_FALSE(panels().messagesPanel->isVisible());
 
     QPushButton& button3 = control<QPushButton>("ButtonMsg3");
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(4, 4), button3.mapToGlobal(QPoint(4, 4)));
     QCoreApplication::sendEvent(&button3, &rightClick);
-    ASSERT_TRUE(panels().PanelMsg->isVisible());
-    EXPECT_EQ(form().dockWidgetArea(panels().PanelMsg), Qt::RightDockWidgetArea);
+    ASSERT_TRUE(panels().messagesPanel->isVisible());
+    EXPECT_EQ(form().dockWidgetArea(panels().messagesPanel), Qt::RightDockWidgetArea);
     EXPECT_EQ(form().focusWidget(), &control<QLineEdit>("EditMsg1"));
     // At the window's default width nothing of the panel is cut off.
     for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents();
@@ -327,34 +327,34 @@ TEST_F(ListsAndPanelsTest, MessagesPanelOpensFromAMessageButtonAndPlaysWithoutTh
         QWidget& part = control<QWidget>(name);
         const QRect inWindow(part.mapTo(&form(), QPoint(0, 0)), part.size());
         EXPECT_TRUE(form().rect().contains(inWindow)) << name;
-        EXPECT_TRUE(panels().PanelMsg->rect().contains(QRect(part.mapTo(panels().PanelMsg, QPoint(0, 0)), part.size())))
+        EXPECT_TRUE(panels().messagesPanel->rect().contains(QRect(part.mapTo(panels().messagesPanel, QPoint(0, 0)), part.size())))
             << name;
         EXPECT_GE(part.width(), part.minimumSizeHint().width()) << name;
     }
     EXPECT_GE(control<QLineEdit>("EditMsg1").width(), 150);
 
     testing::typeInto(control<QLineEdit>("EditMsg2"), QStringLiteral("EE"));
-    EXPECT_EQ(form().textBox->ButtonMsg[1]->toolTip(), QStringLiteral("EE"));
+    EXPECT_EQ(form().textBox->messageButtons[1]->toolTip(), QStringLiteral("EE"));
     typeInBox(QStringLiteral("t"));
     playAll();
 
-    form().textBox->ButtonReplayText->setEnabled(true);  // as with text in the box
+    form().textBox->replayTextButton->setEnabled(true);  // as with text in the box
     QTest::mouseClick(&control<QLabel>("StaticTextMsg2"), Qt::LeftButton);
     EXPECT_EQ(enabledModeCount(), 0);
-    EXPECT_FALSE(form().textBox->ButtonReplayText->isEnabled());
+    EXPECT_FALSE(form().textBox->replayTextButton->isEnabled());
     EXPECT_EQ(playAll(), (Sounds{".", "."}));
     EXPECT_EQ(box().toPlainText(), QStringLiteral("t")) << "the box is left alone";
     EXPECT_EQ(enabledModeCount(), 7);
-    EXPECT_TRUE(form().textBox->ButtonReplayText->isEnabled());
+    EXPECT_TRUE(form().textBox->replayTextButton->isEnabled());
 
     // The window makes room for the widest list beside the panel, and
     // narrows again once the panel is closed.
-    form().Choice->choose(Mode::CodeQ);
+    form().modeChooser->choose(Mode::CodeQ);
     for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents();  // one layout level per pass
-    EXPECT_GE(form().ListCodeQ->width(), form().ListCodeQ->sizeHint().width()) << "the rows are not cut";
+    EXPECT_GE(form().qCodeList->width(), form().qCodeList->sizeHint().width()) << "the rows are not cut";
     control<QWidget>("ButtonCloseMsg").setFocus();
     QTest::mouseClick(&control<QWidget>("ButtonCloseMsg"), Qt::LeftButton);
-    EXPECT_FALSE(panels().PanelMsg->isVisible());
+    EXPECT_FALSE(panels().messagesPanel->isVisible());
     EXPECT_EQ(form().focusWidget(), &box());
     EXPECT_EQ(form().size(), windowSize);
 }

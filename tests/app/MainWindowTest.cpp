@@ -25,14 +25,14 @@
 
 #include "app/HelpWindow.h"
 #include "app/MainMenu.h"
-#include "app/ModeChooser.h"
+#include "modes/ui/ModeChooser.h"
 #include "app/QuitSequence.h"
 #include "app/SoundControls.h"
 #include "app/Startup.h"
-#include "app/TForm1.h"
-#include "app/TFormDialog.h"
+#include "app/MainWindow.h"
+#include "common/ui/MessageDialog.h"
 #include "app/support/MainWindowFixture.h"
-#include "training/TextBoxPanel.h"
+#include "training/ui/TextBoxPanel.h"
 
 namespace velumi {
 namespace {
@@ -40,7 +40,7 @@ namespace {
 using MainWindowTest = test::MainWindowFixture;
 
 TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
-    TForm1& form = startShown();
+    MainWindow& form = startShown();
     EXPECT_FALSE(QFile::exists(home_.filePath(QStringLiteral("velumi.ini"))));
     EXPECT_EQ(form.currentLanguage(), 'E');
     EXPECT_EQ(form.currentMode(), Mode::Alphabet);
@@ -50,15 +50,14 @@ TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
     EXPECT_EQ(named<QLineEdit>(form, "EditAmplitude")->text(), QStringLiteral("-12"));
     EXPECT_EQ(form.sequencer.synth.params.levelDb, -12);
     EXPECT_EQ(form.frameGeometry(), QRect(2, 2, 764, 597));
-    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(TForm1::kTitle));
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(MainWindow::kTitle));
     EXPECT_TRUE(form.state.startupComplete);
     EXPECT_FALSE(form.state.firstShowPending);
     EXPECT_FALSE(form.state.soundUnavailable);
     EXPECT_TRUE(output_.isOpen());
-    EXPECT_TRUE(form.ButtonQuitter->isVisible());
-    EXPECT_FALSE(form.ButtonStop->isVisible());
-    EXPECT_FALSE(form.Button1->isVisible());
-    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "a first run warns about nothing";
+    EXPECT_TRUE(form.quitButton->isVisible());
+    EXPECT_FALSE(form.stopButton->isVisible());
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "a first run warns about nothing";
 }
 
 TEST_F(MainWindowTest, CommandLineChoosesLanguageAndSpeed) {
@@ -75,7 +74,7 @@ TEST_F(MainWindowTest, CommandLineChoosesLanguageAndSpeed) {
         {{QStringLiteral("S=2")}, 'E', 5},
     };
     for (const Case& c : cases) {
-        TForm1& form = start(c.parameters);
+        MainWindow& form = start(c.parameters);
         EXPECT_EQ(form.currentLanguage(), c.language) << c.parameters.join(' ').toStdString();
         EXPECT_EQ(named<QLineEdit>(form, "EditVitesse")->text(), QString::number(c.speed));
         EXPECT_EQ(form.state.timing.wpm, c.speed);
@@ -84,10 +83,10 @@ TEST_F(MainWindowTest, CommandLineChoosesLanguageAndSpeed) {
 }
 
 TEST_F(MainWindowTest, ControlsAndSecondaryWindowsCarryTheirNames) {
-    TForm1& form = start();
+    MainWindow& form = start();
     for (const char* name :
          {"Label1", "Editcaractere", "SpeedButtonRAZtext", "ButtonReplayText", "LabelMsg", "ButtonMsg1", "ButtonMsg6",
-          "EditVitesse", "UpDownVitesse", "EditAmplitude", "UpDownAmplitude", "ButtonStop", "ButtonQuitter", "Button1",
+          "EditVitesse", "UpDownVitesse", "EditAmplitude", "UpDownAmplitude", "ButtonStop", "ButtonQuitter",
           "GroupBoxChoice", "RadioButtonAlphabet", "RadioButtonCodeQ", "RadioButtonAbrev", "RadioButtonRandom",
           "RadioButtonFile", "RadioButtonQuiz", "RadioButtonMonitor", "ListAlphabet", "ListCodeQ", "ListAbreviations",
           "GroupBoxRandom", "PanelFile", "QuizGroupBox", "GroupBoxMonitor", "SpeedButtonVolume"})
@@ -111,7 +110,7 @@ TEST_F(MainWindowTest, ControlsAndSecondaryWindowsCarryTheirNames) {
 }
 
 TEST_F(MainWindowTest, MenuCommandsHaveTheirKeysAndNoKeyIsTakenTwice) {
-    TForm1& form = start();
+    MainWindow& form = start();
     const std::map<std::string, std::string> keys{
         {"MenuHelp", "F1"},
         {"MenuInfo", "F2"},
@@ -188,7 +187,7 @@ TEST_F(MainWindowTest, MenuCommandsHaveTheirKeysAndNoKeyIsTakenTwice) {
 }
 
 TEST_F(MainWindowTest, EachModeShowsOnlyItsAreaAndItsHelp) {
-    TForm1& form = startShown();
+    MainWindow& form = startShown();
     for (const ModeInfo& info : modeTable()) {
         QRadioButton* button = named<QRadioButton>(form, info.radioName);
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));  // on the round
@@ -207,14 +206,14 @@ TEST_F(MainWindowTest, EachModeShowsOnlyItsAreaAndItsHelp) {
 TEST_F(MainWindowTest, FirstShowRestoresTheLastMode) {
     const std::map<int, Mode> cases{{1, Mode::Alphabet}, {4, Mode::Random}, {5, Mode::File}, {7, Mode::Alphabet}};
     for (const auto& [lastChoice, mode] : cases) {
-        TForm1& form = start();
+        MainWindow& form = start();
         form.state.lastChoice = lastChoice;
         form.show();
         EXPECT_EQ(form.currentMode(), mode) << lastChoice;
         EXPECT_EQ(visibleAreas(form), std::vector<QString>{form.workArea(mode)->objectName()});
         // Only the first show restores it.
         form.hide();
-        form.Choice->choose(Mode::Quiz);
+        form.modeChooser->choose(Mode::Quiz);
         form.show();
         EXPECT_EQ(form.currentMode(), Mode::Quiz);
         program_.reset();
@@ -222,27 +221,27 @@ TEST_F(MainWindowTest, FirstShowRestoresTheLastMode) {
 }
 
 TEST_F(MainWindowTest, TypingPlaysEachCharacterThroughTheSequencer) {
-    TForm1& form = startShown();
-    QPlainTextEdit* box = form.textBox->Editcaractere;
+    MainWindow& form = startShown();
+    QPlainTextEdit* box = form.textBox->textEdit;
     QTest::keyClicks(box, QStringLiteral("ab"));
     EXPECT_EQ(box->toPlainText(), QStringLiteral("ab"));
-    EXPECT_TRUE(form.state.play.PlayText);
-    EXPECT_TRUE(form.ButtonStop->isVisible()) << "Stop stands in for Quit while playing";
-    EXPECT_FALSE(form.ButtonQuitter->isVisible());
+    EXPECT_TRUE(form.state.play.typedTextPlaying);
+    EXPECT_TRUE(form.stopButton->isVisible()) << "Stop stands in for Quit while playing";
+    EXPECT_FALSE(form.quitButton->isVisible());
     ASSERT_FALSE(output_.written().empty());
     EXPECT_EQ(test::peakOf(output_.written().front()->samples), 0) << "playback starts with a silence";
 
     playAll();
     EXPECT_EQ(soundedCharacters(form), (std::vector<std::string>{".-", "-..."}));
     EXPECT_TRUE(form.sequencer.playQueue.empty());
-    EXPECT_FALSE(form.state.play.PlayText);
-    EXPECT_TRUE(form.ButtonQuitter->isVisible());
-    EXPECT_FALSE(form.ButtonStop->isVisible());
+    EXPECT_FALSE(form.state.play.typedTextPlaying);
+    EXPECT_TRUE(form.quitButton->isVisible());
+    EXPECT_FALSE(form.stopButton->isVisible());
 }
 
 TEST_F(MainWindowTest, TypingEdges) {
-    TForm1& form = startShown();
-    QPlainTextEdit* box = form.textBox->Editcaractere;
+    MainWindow& form = startShown();
+    QPlainTextEdit* box = form.textBox->textEdit;
     const std::string& queue = form.sequencer.playQueue.playQueue;
 
     // Backspace takes back the last character not yet sounded.
@@ -275,8 +274,8 @@ TEST_F(MainWindowTest, TypingEdges) {
     EXPECT_TRUE(box->toPlainText().endsWith(QLatin1Char('e')));
 }
 
-TEST_F(MainWindowTest, StopAndTheHiddenStartButton) {
-    TForm1& form = startShown();
+TEST_F(MainWindowTest, StopEndsWhatStartPlays) {
+    MainWindow& form = startShown();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
@@ -286,13 +285,13 @@ TEST_F(MainWindowTest, StopAndTheHiddenStartButton) {
     EXPECT_EQ(form.sequencer.playQueue.playQueue, "ee");
 
     // Start plays what is queued; Esc (Stop) empties the queue and playback ends.
-    form.Button1->click();
-    ASSERT_TRUE(form.ButtonStop->isVisible());
+    form.sequencer.startNext();
+    ASSERT_TRUE(form.stopButton->isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_TRUE(form.sequencer.playQueue.empty());
     playAll();
-    EXPECT_TRUE(form.ButtonQuitter->isVisible());
-    EXPECT_FALSE(form.ButtonStop->isVisible());
+    EXPECT_TRUE(form.quitButton->isVisible());
+    EXPECT_FALSE(form.stopButton->isVisible());
 }
 
 TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
@@ -305,7 +304,7 @@ TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
                                   {"MenuSpeedDown", 5, 5}, {"MenuSpeedUp", 70, 70}};
     const std::vector<Case> level{{"MenuVolumeUp", -12, -9}, {"MenuVolumeUp", 0, 0},   {"MenuVolumeDown", -12, -15},
                                   {"MenuVolumeDown", -15, -15}, {"MenuVolumeDown", 0, -3}};
-    TForm1& form = start();
+    MainWindow& form = start();
     for (const Case& c : speed) {
         form.setSpeed(c.from);
         form.command(QLatin1String(c.command))->trigger();
@@ -329,7 +328,7 @@ void turnWheel(QWidget& widget, int notches) {
 }
 
 TEST_F(MainWindowTest, SpeedIsTypedOrTurnedWithTheWheel) {
-    TForm1& form = startShown();
+    MainWindow& form = startShown();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     auto* box = named<QLineEdit>(form, "EditVitesse");
@@ -347,7 +346,7 @@ TEST_F(MainWindowTest, SpeedIsTypedOrTurnedWithTheWheel) {
     // value, such as a minus or a third digit, are not taken at all).
     for (const char* typed : {"71", "99", "4", "0", "x", ""}) {
         type(QString::fromLatin1(typed));
-        form.textBox->Editcaractere->setFocus();  // leaving the box
+        form.textBox->textEdit->setFocus();  // leaving the box
         EXPECT_EQ(form.state.timing.wpm, 25) << typed;
         EXPECT_EQ(box->text(), QStringLiteral("25")) << typed;
     }
@@ -367,7 +366,7 @@ TEST_F(MainWindowTest, SpeedIsTypedOrTurnedWithTheWheel) {
 
 // Each Alt letter of the window reaches one control or menu only.
 TEST_F(MainWindowTest, AltLettersAreNotSharedAndAltTReplaysTheText) {
-    TForm1& form = startShown();
+    MainWindow& form = startShown();
     std::map<QChar, QString> holders;
     const auto letter = [](const QString& caption) {
         const qsizetype at = caption.indexOf(QLatin1Char('&'));
@@ -387,49 +386,49 @@ TEST_F(MainWindowTest, AltLettersAreNotSharedAndAltTReplaysTheText) {
 
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.textBox->Editcaractere->setPlainText(QStringLiteral("ee"));
-    form.textBox->Editcaractere->setFocus();
+    form.textBox->textEdit->setPlainText(QStringLiteral("ee"));
+    form.textBox->textEdit->setFocus();
     QTest::keyClick(form.windowHandle(), Qt::Key_T, Qt::AltModifier);
     // A mnemonic presses the button visibly, and clicks it a moment later.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.state.play.replaytext; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.state.play.textReplaying; }, 2000));
     EXPECT_FALSE(form.sequencer.playQueue.empty());
 }
 
 TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {
-    TForm1& form = startShown();
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
-    form.ButtonQuitter->click();
-    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
+    MainWindow& form = startShown();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
+    form.quitButton->click();
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
     EXPECT_FALSE(form.quitSequence().terminated());
     EXPECT_FALSE(endedWith_.has_value());
-    EXPECT_FALSE(form.state.fin_programme);
+    EXPECT_FALSE(form.state.programEnding);
     EXPECT_TRUE(output_.isOpen());
     EXPECT_TRUE(form.isVisible());
     // Still playing what is typed.
-    QTest::keyClicks(form.textBox->Editcaractere, QStringLiteral("t"));
+    QTest::keyClicks(form.textBox->textEdit, QStringLiteral("t"));
     playAll();
     EXPECT_EQ(soundedCharacters(form), std::vector<std::string>{"-"});
 
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
-    form.ButtonQuitter->click();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
+    form.quitButton->click();
     EXPECT_EQ(endedWith_, 0);
-    EXPECT_TRUE(form.state.fin_programme);
+    EXPECT_TRUE(form.state.programEnding);
     EXPECT_TRUE(form.sequencer.quitting);
     EXPECT_FALSE(output_.isOpen());
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowQuitsWithoutQuestion) {
-    TForm1& form = startShown();
-    QTest::keyClicks(form.textBox->Editcaractere, QStringLiteral("abc"));
+    MainWindow& form = startShown();
+    QTest::keyClicks(form.textBox->textEdit, QStringLiteral("abc"));
     EXPECT_FALSE(form.close()) << "the close request becomes the Quit command";
-    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
     EXPECT_EQ(endedWith_, 0);
     EXPECT_TRUE(form.sequencer.playQueue.empty());
     EXPECT_FALSE(output_.isOpen());
     // A second request (a signal arriving late) changes nothing.
     form.quitSequence().quitWithoutConfirmation();
-    form.ButtonQuitter->click();
-    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+    form.quitButton->click();
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
 }
 
 TEST(HelpPage, HasASectionForEveryTopicTheProgramOpens) {

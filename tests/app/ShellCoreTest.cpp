@@ -13,7 +13,7 @@
 
 #include "app/AppFolders.h"
 #include "app/CommandLine.h"
-#include "app/Modes.h"
+#include "modes/Modes.h"
 
 namespace velumi {
 namespace {
@@ -50,7 +50,7 @@ TEST(CommandLine, LanguageSwitchesAndSpeed) {
 TEST(AppFolders, VelumiHomeThenXdgThenHome) {
     struct Case {
         std::map<std::string, std::string> environment;
-        std::string exeFolder;
+        std::string settingsFolder;
         std::string dataFolder;
     };
     const std::vector<Case> cases{
@@ -68,7 +68,7 @@ TEST(AppFolders, VelumiHomeThenXdgThenHome) {
             const auto found = c.environment.find(name);
             return found == c.environment.end() ? std::string() : found->second;
         });
-        EXPECT_EQ(folders.exeFolder, c.exeFolder);
+        EXPECT_EQ(folders.settingsFolder, c.settingsFolder);
         EXPECT_EQ(folders.dataFolder, c.dataFolder);
     }
 }
@@ -78,9 +78,9 @@ TEST(AppFolders, CreatedWhenMissingAndShownWithTrailingSlash) {
     std::filesystem::remove_all(root);
     const AppFolders folders{root / "a" / "b" / "velumi", root / "share" / "velumi"};
     EXPECT_TRUE(createAppFolders(folders));
-    EXPECT_TRUE(std::filesystem::is_directory(folders.exeFolder));
+    EXPECT_TRUE(std::filesystem::is_directory(folders.settingsFolder));
     EXPECT_TRUE(std::filesystem::is_directory(folders.dataFolder));
-    EXPECT_EQ(withTrailingSlash(folders.exeFolder), (root / "a" / "b" / "velumi").string() + "/");
+    EXPECT_EQ(withTrailingSlash(folders.settingsFolder), (root / "a" / "b" / "velumi").string() + "/");
     std::filesystem::remove_all(root);
 
     // A program folder that cannot exist (its parent is a file) is reported.

@@ -14,7 +14,7 @@
 
 #include "app/OwnProcesses.h"
 #include "app/QuitSignals.h"
-#include "app/TFormDialog.h"
+#include "common/ui/MessageDialog.h"
 #include "app/VolumeMixer.h"
 
 namespace velumi {
@@ -85,10 +85,10 @@ TEST(VolumeMixer, FirstInstalledMixerWinsAndNoneIsSaid) {
     EXPECT_EQ(findVolumeMixer(finder)->program, QStringLiteral("/usr/bin/pavucontrol"));
 
     installed.clear();
-    TFormDialog::takeShownTexts();
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
+    MessageDialog::takeShownTexts();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
     EXPECT_FALSE(openVolumeMixer(finder));
-    const QStringList said = TFormDialog::takeShownTexts();
+    const QStringList said = MessageDialog::takeShownTexts();
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said.front().contains(QStringLiteral("No volume mixer was found")));
 }

@@ -25,24 +25,24 @@
 #include "app/SoundControls.h"
 #include "app/support/MainWindowFixture.h"
 #include "audio/support/ToneRuns.h"
-#include "morse/LocalCharacterPanel.h"
-#include "morse/ShortcutPanel.h"
+#include "morse/ui/LocalCharacterPanel.h"
+#include "morse/ui/ShortcutPanel.h"
 #include "morse/ui/SpacingPanel.h"
-#include "training/TextBoxPanel.h"
+#include "training/ui/TextBoxPanel.h"
 
 namespace velumi {
 namespace {
 
 class TimingAndSoundWindowsTest : public test::MainWindowFixture {
 protected:
-    TForm1& shownAndActive() {
-        TForm1& form = startShown();
+    MainWindow& shownAndActive() {
+        MainWindow& form = startShown();
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
         return form;
     }
 
-    static void press(TForm1& form, const QKeySequence& keys) {
+    static void press(MainWindow& form, const QKeySequence& keys) {
         QTest::keySequence(form.windowHandle(), keys);
         QCoreApplication::processEvents();
     }
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(TimingAndSoundWindowsTest, SpacingPanelFromItsKeysChangesTheTiming) {
-    TForm1& form = shownAndActive();
+    MainWindow& form = shownAndActive();
     SpacingPanel& panel = *named<SpacingPanel>(form, "PanelEspace");
     EXPECT_FALSE(panel.isVisible());
 
@@ -86,36 +86,36 @@ TEST_F(TimingAndSoundWindowsTest, SpacingPanelFromItsKeysChangesTheTiming) {
     EXPECT_EQ(spacing->value(), 14);
 
     // Stop, then Quit, each only close the panel.
-    form.ButtonStop->show();
-    form.ButtonStop->click();
+    form.stopButton->show();
+    form.stopButton->click();
     EXPECT_FALSE(panel.isVisible());
     form.showQuitButton();
     press(form, QKeySequence(QStringLiteral("Ctrl+F1")));
     ASSERT_TRUE(panel.isVisible());
-    form.ButtonQuitter->click();
+    form.quitButton->click();
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
     EXPECT_FALSE(form.quitSequence().terminated());
 }
 
 TEST_F(TimingAndSoundWindowsTest, QuitWithALocalPanelOpenOnlyClosesIt) {
-    TForm1& form = shownAndActive();
+    MainWindow& form = shownAndActive();
     for (const char* command : {"MenuLocalCharacters", "MenuLocalShortcuts"}) {
         SCOPED_TRACE(command);
         form.command(QLatin1String(command))->trigger();
-        form.ButtonQuitter->click();
-        EXPECT_FALSE(form.editingPanels->PanelLocalCharacters->isVisible());
-        EXPECT_FALSE(form.editingPanels->PanelLocalShortcut->isVisible());
-        EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty());
+        form.quitButton->click();
+        EXPECT_FALSE(form.editingPanels->localCharacterPanel->isVisible());
+        EXPECT_FALSE(form.editingPanels->shortcutPanel->isVisible());
+        EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
     }
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
-    form.ButtonQuitter->click();  // nothing open now: the question
-    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
+    form.quitButton->click();  // nothing open now: the question
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
 }
 
 // 12 wpm: the dash stays 6250 frames, the dot is 2083, 1563 or 1250.
 TEST_F(TimingAndSoundWindowsTest, WeightMenuShortensTheDot) {
-    TForm1& form = start();
+    MainWindow& form = start();
     struct Case {
         const char* item;
         int dot;
@@ -125,8 +125,8 @@ TEST_F(TimingAndSoundWindowsTest, WeightMenuShortensTheDot) {
         const std::size_t first = output_.written().size();
         form.command(QLatin1String(c.item))->trigger();
         EXPECT_TRUE(form.command(QLatin1String(c.item))->isChecked());
-        form.textBox->Editcaractere->setFocus();
-        QTest::keyClicks(form.textBox->Editcaractere, QStringLiteral("a"));
+        form.textBox->textEdit->setFocus();
+        QTest::keyClicks(form.textBox->textEdit, QStringLiteral("a"));
         playAll();
         const std::vector<int> tones = toneLengths(first);
         ASSERT_EQ(tones.size(), 2u);
@@ -136,7 +136,7 @@ TEST_F(TimingAndSoundWindowsTest, WeightMenuShortensTheDot) {
 }
 
 TEST_F(TimingAndSoundWindowsTest, SoundWindowsOpenFromTheirCommands) {
-    TForm1& form = start();
+    MainWindow& form = start();
     const std::pair<const char*, const char*> windows[] = {{"MenuNoise", "TFormNoise"},
                                                            {"MenuQSB", "TFormQSB"},
                                                            {"MenuDrift", "TFormDrift"},
@@ -160,17 +160,17 @@ TEST_F(TimingAndSoundWindowsTest, SoundWindowsOpenFromTheirCommands) {
 }
 
 TEST_F(TimingAndSoundWindowsTest, PitchTestTypesAVWhenNothingIsQueued) {
-    TForm1& form = start();
+    MainWindow& form = start();
     form.command(QStringLiteral("MenuNote"))->trigger();
     auto* test = named<QToolButton>(form, "SpeedButtonPlayV");
     test->click();
-    EXPECT_EQ(form.textBox->Editcaractere->toPlainText(), QStringLiteral("v"));
+    EXPECT_EQ(form.textBox->textEdit->toPlainText(), QStringLiteral("v"));
     playAll();
     EXPECT_EQ(soundedCharacters(form), std::vector<std::string>{"...-"});
 
     form.sequencer.playQueue.append("e");  // something queued: Test does nothing
     test->click();
-    EXPECT_EQ(form.textBox->Editcaractere->toPlainText(), QStringLiteral("v"));
+    EXPECT_EQ(form.textBox->textEdit->toPlainText(), QStringLiteral("v"));
 }
 
 // QObject keeps receivers() for subclasses.
@@ -187,7 +187,7 @@ int handlers(QAction* action) {
 
 // Every command of every menu does something or says it is not available.
 TEST_F(TimingAndSoundWindowsTest, EveryMenuCommandAnswers) {
-    TForm1& form = start();
+    MainWindow& form = start();
     std::vector<QAction*> commands;
     std::vector<QMenu*> menus;
     for (QAction* top : form.menuBar()->actions())
@@ -204,11 +204,11 @@ TEST_F(TimingAndSoundWindowsTest, EveryMenuCommandAnswers) {
     for (QAction* action : commands)
         EXPECT_GE(handlers(action), 1) << action->objectName().toStdString();
 
-    TFormDialog::takeShownTexts();
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok, TFormDialog::Scripted::Ok});
+    MessageDialog::takeShownTexts();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok, MessageDialog::Scripted::Ok});
     form.command(QStringLiteral("MenuBeacon"))->trigger();
     form.command(QStringLiteral("MenuSoundCard"))->trigger();
-    EXPECT_EQ(TFormDialog::takeShownTexts(), (QStringList{QStringLiteral("Beacon is not available yet."),
+    EXPECT_EQ(MessageDialog::takeShownTexts(), (QStringList{QStringLiteral("Beacon is not available yet."),
                                                           QStringLiteral("Sound card is not available yet.")}));
 }
 

@@ -2,17 +2,17 @@
 // The models the two editing panels change, both panels, and an alphabet list
 // wired to them the way the main window wires them.
 
-#include "app/Beep.h"
-#include "app/TFormDialog.h"
+#include "common/ui/Beep.h"
+#include "common/ui/MessageDialog.h"
 #include "morse/Cp1252.h"
-#include "morse/LocalCharacterPanel.h"
+#include "morse/ui/LocalCharacterPanel.h"
 #include "morse/LocalCharacters.h"
 #include "morse/MorseTables.h"
-#include "morse/ShortcutPanel.h"
+#include "morse/ui/ShortcutPanel.h"
 #include "morse/Shortcuts.h"
 #include "support/WidgetActions.h"
-#include "training/AlphabetListView.h"
-#include "training/CharacterPool.h"
+#include "training/ui/AlphabetListView.h"
+#include "morse/CharacterPool.h"
 #include "training/ReferenceLists.h"
 
 #include <QLabel>
@@ -30,7 +30,7 @@ inline QString typed(unsigned char cp1252) {
 class EditPanelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        TFormDialog::takeShownTexts();
+        MessageDialog::takeShownTexts();
         list.build(englishReferenceLists(), locals, shortcuts);
         QObject::connect(&localPanel, &LocalCharacterPanel::tablesChanged, &list,
                          [this] { list.refreshLocalRows(locals); });

@@ -79,16 +79,16 @@ TEST_F(LocalCharacterPanelTest, ExistingCharacterShowsItsCodeAndCommentForModify
 TEST_F(LocalCharacterPanelTest, BuiltInCharacterNeedsConfirmation) {
     const QString question =
         QStringLiteral("This character has already a built-in Morse code. Do you confirm its creation as local ?");
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
     enter(QStringLiteral("("), QStringLiteral("-.-.-"));
-    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{question});
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{question});
     EXPECT_EQ(locals.count(), 0);
     EXPECT_EQ(table.code('('), "-.--.");
     EXPECT_EQ(row(97), QString());
     EXPECT_TRUE(character().text().isEmpty());
     EXPECT_FALSE(radio("RadioButtonLocalCreate").isChecked());
 
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
     enter(QStringLiteral("("), QStringLiteral("-.-.-"));
     EXPECT_EQ(table.code('('), "-.-.-");
     deleteCharacter(QStringLiteral("("));

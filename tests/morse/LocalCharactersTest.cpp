@@ -2,7 +2,7 @@
 
 #include "morse/MorseTables.h"
 #include "morse/Shortcuts.h"
-#include "training/CharacterPool.h"
+#include "morse/CharacterPool.h"
 
 #include <gtest/gtest.h>
 

@@ -82,15 +82,15 @@ TEST_F(ShortcutPanelTest, ReservedKeysAreRefused) {
 }
 
 TEST_F(ShortcutPanelTest, BuiltInKeyNeedsConfirmation) {
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::No});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
     enter(QStringLiteral("!"), QStringLiteral("wow"));
-    EXPECT_EQ(TFormDialog::takeShownTexts(),
+    EXPECT_EQ(MessageDialog::takeShownTexts(),
               QStringList{QStringLiteral(
                   "This character has already a built-in Morse code. Do you confirm the creation as shortcut ?")});
     EXPECT_FALSE(shortcuts.isKey('!'));
     EXPECT_TRUE(key().text().isEmpty());
 
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
     enter(QStringLiteral("!"), QStringLiteral("wow"));
     EXPECT_TRUE(shortcuts.isKey('!'));
     EXPECT_EQ(row(128), QStringLiteral(" ! = wow"));

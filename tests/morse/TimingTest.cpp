@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "morse/Rounding.h"
+#include "common/Rounding.h"
 #include "morse/Timing.h"
 
 namespace velumi {

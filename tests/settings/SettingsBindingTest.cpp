@@ -24,19 +24,19 @@
 #include <string>
 #include <vector>
 
-#include "app/ModeChooser.h"
+#include "modes/ui/ModeChooser.h"
 #include "app/QuitSequence.h"
 #include "app/SoundControls.h"
 #include "app/Startup.h"
-#include "app/TForm1.h"
-#include "app/TFormDialog.h"
+#include "app/MainWindow.h"
+#include "common/ui/MessageDialog.h"
 #include "audio/Synthesizer.h"
 #include "audio/device/TestSoundOutput.h"
 #include "settings/InstructorPassword.h"
-#include "settings/SettingsBinding.h"
+#include "app/SettingsBinding.h"
 #include "settings/SettingsFormat.h"
 #include "settings/SettingsKeys.h"
-#include "training/AlphabetListView.h"
+#include "training/ui/AlphabetListView.h"
 
 namespace velumi {
 namespace {
@@ -77,16 +77,16 @@ protected:
         folder_ = fs::path(home_.path().toStdString());
         qputenv("VELUMI_HOME", home_.path().toUtf8());
         output_.setDeviceNames({QStringLiteral("Speakers"), QStringLiteral("Headset")});
-        TFormDialog::takeShownTexts();
+        MessageDialog::takeShownTexts();
         // A warning nobody expects is answered rather than left waiting, and
         // then reported below.
-        TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok, TFormDialog::Scripted::Ok});
+        MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok, MessageDialog::Scripted::Ok});
     }
 
     void TearDown() override {
         program_.reset();
-        EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "unexpected warnings";
-        TFormDialog::setNextAnswers({});
+        EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "unexpected warnings";
+        MessageDialog::setNextAnswers({});
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     }
 
@@ -100,23 +100,23 @@ protected:
         fs::permissions(ini(), fs::perms(0444));
     }
 
-    TForm1& start() {
+    MainWindow& start() {
         program_.reset();
         endedWith_.reset();
         program_ = std::make_unique<Program>(output_, QStringList{});
-        TForm1& form = program_->mainWindow();
+        MainWindow& form = program_->mainWindow();
         form.quitSequence().endEventLoop = [this](int status) { endedWith_ = status; };
         return form;
     }
 
-    TForm1& startShown() {
-        TForm1& form = start();
+    MainWindow& startShown() {
+        MainWindow& form = start();
         form.show();
         return form;
     }
 
     // The Tools menu's Quit; returns what it left in velumi.ini.
-    std::string quit(TForm1& form) {
+    std::string quit(MainWindow& form) {
         form.command(QStringLiteral("MenuQuit"))->trigger();
         EXPECT_EQ(endedWith_, 0);
         return contents(ini());
@@ -154,7 +154,7 @@ TEST_F(SettingsBindingTest, AFileWithEveryKeyComesBackByteForByte) {
     const std::string fixture = contents(VELUMI_FIXTURES "/every-key.ini");
     ASSERT_FALSE(fixture.empty());
     putIni(fixture);
-    TForm1& form = startShown();
+    MainWindow& form = startShown();
 
     EXPECT_EQ(form.soundControls->speed(), 20);
     EXPECT_EQ(form.state.timing.wpm, 20);
@@ -176,10 +176,10 @@ TEST_F(SettingsBindingTest, AFileWithEveryKeyComesBackByteForByte) {
     EXPECT_EQ(form.state.shortcuts.textsFor('#'), std::vector<std::string>{"CQ CQ DE Q7XTR"});
     ASSERT_EQ(form.state.locals.count(), 2);
     EXPECT_EQ(form.state.table.code(0xE9), "..-..");
-    EXPECT_EQ(form.ListAlphabet->rows().at(97), " \xE9  ..-..  e acute");
-    EXPECT_EQ(form.ListAlphabet->rows().at(98), " \xF1  --.--  n tilde");
-    EXPECT_EQ(form.ListAlphabet->rows().at(128).substr(0, 2), " #");
-    EXPECT_EQ(form.ListAlphabet->rows().at(129).substr(0, 2), " %");
+    EXPECT_EQ(form.alphabetList->rows().at(97), " \xE9  ..-..  e acute");
+    EXPECT_EQ(form.alphabetList->rows().at(98), " \xF1  --.--  n tilde");
+    EXPECT_EQ(form.alphabetList->rows().at(128).substr(0, 2), " #");
+    EXPECT_EQ(form.alphabetList->rows().at(129).substr(0, 2), " %");
 
     EXPECT_EQ(quit(form), fixture);
     EXPECT_EQ(modeOf(ini()), 0444u);
@@ -200,7 +200,7 @@ TEST_F(SettingsBindingTest, AScrambledPasswordIsWrittenBackAsAHashOfTheSamePassw
 struct ReadingCase {
     const char* name;
     std::string bytes;
-    std::function<void(const TForm1&)> check;
+    std::function<void(const MainWindow&)> check;
 };
 
 TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
@@ -213,24 +213,24 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
 
     const std::vector<ReadingCase> cases{
         {"keys are case-sensitive", fileWith({"speed=20"}),
-         [](const TForm1& f) { EXPECT_EQ(f.state.timing.wpm, 12); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state.timing.wpm, 12); }},
         {"SPEED sets the speed box", fileWith({"SPEED=20"}),
-         [](const TForm1& f) {
+         [](const MainWindow& f) {
              EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("EditVitesse"))->text(), QStringLiteral("20"));
              EXPECT_EQ(f.state.timing.wpm, 20);
          }},
         {"the value is everything after the first =", fileWith({"MSG=a=b", "SPEED==20"}),
-         [](const TForm1& f) {
+         [](const MainWindow& f) {
              EXPECT_EQ(f.state.messages[0], "a=b");
              EXPECT_EQ(f.state.timing.wpm, 12);
          }},
         {"a bad number leaves the setting", fileWith({"SPEED=25", "SPEED=fast", "LEVEL= -3"}),
-         [](const TForm1& f) {
+         [](const MainWindow& f) {
              EXPECT_EQ(f.state.timing.wpm, 25);
              EXPECT_EQ(f.soundControls->level(), -12);
          }},
         {"the spacing shows in the spacing panel", fileWith({"SPACE=2", "SPACEW=3", "SPACEB=6"}),
-         [](const TForm1& f) {
+         [](const MainWindow& f) {
              EXPECT_EQ(f.findChild<QSpinBox*>(QStringLiteral("SpinEditEspace"))->value(), 2);
              EXPECT_EQ(f.findChild<QSpinBox*>(QStringLiteral("SpinEditEspaceMots"))->value(), 3);
              EXPECT_EQ(f.findChild<QSpinBox*>(QStringLiteral("SpinEditSpaceBug"))->value(), 6);
@@ -238,42 +238,42 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
                        QStringLiteral("Real speed (wpm) = 7.5"));  // D = 78
          }},
         {"SPACEB takes only 0, 3, 6, 9", fileWith({"SPACEB=4"}),
-         [](const TForm1& f) { EXPECT_EQ(f.state.timing.startSilence, 3); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state.timing.startSilence, 3); }},
         {"spacing out of range is ignored", fileWith({"SPACE=31", "SPACEW=0", "SPACEL=11"}),
-         [](const TForm1& f) {
+         [](const MainWindow& f) {
              EXPECT_EQ(f.state.timing.charSpacing, 1);
              EXPECT_EQ(f.state.timing.wordSpacing, 1);
              EXPECT_EQ(f.state.timing.leadingSpaces, 0);
          }},
         {"LASTCHOICE=9 gives Alphabet", fileWith({"LASTCHOICE=9"}),
-         [](const TForm1& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
         {"LASTCHOICE=7 never enters Monitoring", fileWith({"LASTCHOICE=7"}),
-         [](const TForm1& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
         {"message spaces are kept", fileWith({"MSG=  QRL?  "}),
-         [](const TForm1& f) { EXPECT_EQ(f.state.messages[0], "  QRL?  "); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state.messages[0], "  QRL?  "); }},
         {"a seventh MSG is ignored", kHeader + manyMessages,
-         [](const TForm1& f) { EXPECT_EQ(f.state.messages[5], "message 6"); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state.messages[5], "message 6"); }},
         {"a 27th SHORTCUT is ignored", kHeader + manyShortcuts,
-         [](const TForm1& f) {
+         [](const MainWindow& f) {
              EXPECT_TRUE(f.state.shortcuts.isFull());
              EXPECT_TRUE(f.state.shortcuts.isKey(0xC0 + 25));
              EXPECT_FALSE(f.state.shortcuts.isKey(0xC0 + 26));
          }},
         {"a 27th LOCAL_CHAR is ignored", kHeader + manyLocals,
-         [](const TForm1& f) {
+         [](const MainWindow& f) {
              EXPECT_EQ(f.state.locals.count(), 26);
              EXPECT_EQ(f.state.table.code(0xE0 + 25), ".-.-.-");
              EXPECT_EQ(f.state.table.code(0xE0 + 26), "");
-             EXPECT_EQ(f.ListAlphabet->rows().at(97 + 25), " \xF9  .-.-.-  ");
+             EXPECT_EQ(f.alphabetList->rows().at(97 + 25), " \xF9  .-.-.-  ");
          }},
         {"the second LANGUAGE wins", fileWith({"LANGUAGE=D", "LANGUAGE=I", "LANGUAGE=X"}),
-         [](const TForm1& f) { EXPECT_EQ(f.currentLanguage(), 'I'); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.currentLanguage(), 'I'); }},
         {"a byte-order mark selects UTF-8", "\xEF\xBB\xBF" + fileWith({"MSG=caf\xC3\xA9"}),
-         [](const TForm1& f) { EXPECT_EQ(f.state.messages[0], "caf\xE9"); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state.messages[0], "caf\xE9"); }},
         {"a position off every screen keeps the designed one", fileWith({"WINPOS=-5000,-5000"}),
-         [](const TForm1& f) { EXPECT_EQ(f.frameGeometry().topLeft(), TForm1::kDesignedPosition); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.frameGeometry().topLeft(), MainWindow::kDesignedPosition); }},
         {"each part of WINPOS and WINDIM that parses", fileWith({"WINPOS=x,50", "WINDIM=650,y"}),
-         [](const TForm1& f) { EXPECT_EQ(f.frameGeometry(), QRect(50, 2, 764, 650)); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.frameGeometry(), QRect(50, 2, 764, 650)); }},
     };
     for (const ReadingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,36 +298,36 @@ TEST_F(SettingsBindingTest, SoundWindowKeysFollowTheirControls) {
     struct Case {
         std::vector<std::string> lines;
         std::vector<std::string> written;
-        std::function<void(const TForm1&)> check;
+        std::function<void(const MainWindow&)> check;
     };
-    const auto synth = [](const TForm1& f) -> const Synthesizer& { return f.sequencer.synth; };
+    const auto synth = [](const MainWindow& f) -> const Synthesizer& { return f.sequencer.synth; };
     const std::vector<Case> cases{
-        {{"NOISE_BW=3"}, {"NOISE_BW=8"}, [&](const TForm1& f) { EXPECT_EQ(synth(f).params.noiseHoldPeriod, 8); }},
-        {{"NOISE_BW=1"}, {"NOISE_BW=1"}, [&](const TForm1& f) { EXPECT_EQ(synth(f).params.noiseHoldPeriod, 1); }},
-        {{"QSB_SPEED=5"}, {"QSB_SPEED=6"}, [&](const TForm1& f) { EXPECT_EQ(synth(f).fading.speed, 6); }},
-        {{"QSB_SPEED=10"}, {"QSB_SPEED=10"}, [&](const TForm1& f) { EXPECT_EQ(synth(f).fading.speed, 10); }},
-        {{"NOTE=2000"}, {"NOTE=1500"}, [&](const TForm1& f) { EXPECT_EQ(synth(f).params.frequency, 1500); }},
-        {{"NOTE=50"}, {"NOTE=100"}, [&](const TForm1& f) { EXPECT_EQ(synth(f).baseFrequency, 100); }},
-        {{"NOTE=-1"}, {"NOTE=-1"}, [&](const TForm1& f) { EXPECT_TRUE(synth(f).params.harmonic); }},
-        {{"NOISE_LEVEL=20"}, {"NOISE_LEVEL=20"}, [&](const TForm1& f) { EXPECT_EQ(synth(f).params.noiseAmplitude, 0); }},
+        {{"NOISE_BW=3"}, {"NOISE_BW=8"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseHoldPeriod, 8); }},
+        {{"NOISE_BW=1"}, {"NOISE_BW=1"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseHoldPeriod, 1); }},
+        {{"QSB_SPEED=5"}, {"QSB_SPEED=6"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).fading.speed, 6); }},
+        {{"QSB_SPEED=10"}, {"QSB_SPEED=10"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).fading.speed, 10); }},
+        {{"NOTE=2000"}, {"NOTE=1500"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.frequency, 1500); }},
+        {{"NOTE=50"}, {"NOTE=100"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).baseFrequency, 100); }},
+        {{"NOTE=-1"}, {"NOTE=-1"}, [&](const MainWindow& f) { EXPECT_TRUE(synth(f).params.harmonic); }},
+        {{"NOISE_LEVEL=20"}, {"NOISE_LEVEL=20"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseAmplitude, 0); }},
         {{"NOISE_LEVEL=5", "NOISE_LEVEL=25"}, {"NOISE_LEVEL=5"},
-         [&](const TForm1& f) { EXPECT_EQ(synth(f).params.noiseAmplitude, 24576); }},
+         [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseAmplitude, 24576); }},
         {{"QSB_LEVEL=17", "QSB_LEVEL=-1"}, {"QSB_LEVEL=17"},
-         [&](const TForm1& f) { EXPECT_EQ(synth(f).fading.depthDb, 17); }},
+         [&](const MainWindow& f) { EXPECT_EQ(synth(f).fading.depthDb, 17); }},
         {{"DRIFT=25,1000,600"}, {"DRIFT=25,1000,600"},
-         [&](const TForm1& f) {
+         [&](const MainWindow& f) {
              EXPECT_EQ(synth(f).drift.step, 25);
              EXPECT_EQ(synth(f).drift.fmax, 1000);
              EXPECT_EQ(synth(f).drift.fmin, 600);
          }},
         // The limits follow the pitch read before them.
         {{"NOTE=1450", "DRIFT=10,1300,300"}, {"NOTE=1450", "DRIFT=10,1450,300"},
-         [&](const TForm1& f) { EXPECT_EQ(synth(f).drift.fmax, 1450); }},
+         [&](const MainWindow& f) { EXPECT_EQ(synth(f).drift.fmax, 1450); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.front());
         putIni(fileWith(c.lines));
-        TForm1& form = start();
+        MainWindow& form = start();
         c.check(form);
         const std::string written = quit(form);
         program_.reset();
@@ -337,14 +337,14 @@ TEST_F(SettingsBindingTest, SoundWindowKeysFollowTheirControls) {
 
 TEST_F(SettingsBindingTest, EmptyMessagesCloseUpAtTheNextRun) {
     putIni(fileWith({"MSG=A", "MSG=", "MSG=ABC"}));
-    TForm1& first = start();
+    MainWindow& first = start();
     EXPECT_EQ(first.state.messages, (LocalMessages{"A", "", "ABC", "", "", ""}));
     quit(first);
     EXPECT_EQ(start().state.messages, (LocalMessages{"A", "ABC", "", "", "", ""}));
 
     program_.reset();
     putIni(fileWith({"MSG=", "MSG="}));
-    TForm1& allEmpty = start();
+    MainWindow& allEmpty = start();
     EXPECT_EQ(allEmpty.state.messages, LocalMessages{});
     EXPECT_FALSE(hasLine(quit(allEmpty), "MSG=")) << "empty messages are not written";
     EXPECT_EQ(start().state.messages, defaultLocalMessages());
@@ -354,26 +354,26 @@ TEST_F(SettingsBindingTest, EmptyMessagesCloseUpAtTheNextRun) {
 TEST_F(SettingsBindingTest, EveryQuitPathLeavesAReadOnlyFileAndNoTemporary) {
     struct QuitPath {
         const char* name;
-        std::function<void(TForm1&)> quit;
+        std::function<void(MainWindow&)> quit;
         QStringList questions;
     };
     const std::vector<QuitPath> paths{
-        {"Tools menu", [](TForm1& f) { f.command(QStringLiteral("MenuQuit"))->trigger(); }, {}},
+        {"Tools menu", [](MainWindow& f) { f.command(QStringLiteral("MenuQuit"))->trigger(); }, {}},
         {"Quit button",
-         [](TForm1& f) {
-             TFormDialog::setNextAnswers({TFormDialog::Scripted::Yes});
-             f.ButtonQuitter->click();
+         [](MainWindow& f) {
+             MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
+             f.quitButton->click();
          },
          {QStringLiteral("You quit ! Are you sure ?")}},
-        {"window closed", [](TForm1& f) { f.close(); }, {}},
+        {"window closed", [](MainWindow& f) { f.close(); }, {}},
     };
     int speed = 20;
     for (const QuitPath& path : paths) {
         SCOPED_TRACE(path.name);
-        TForm1& form = startShown();
+        MainWindow& form = startShown();
         form.setSpeed(++speed);
         path.quit(form);
-        EXPECT_EQ(TFormDialog::takeShownTexts(), path.questions);
+        EXPECT_EQ(MessageDialog::takeShownTexts(), path.questions);
         EXPECT_EQ(endedWith_, 0);
         EXPECT_TRUE(hasLine(contents(ini()), "SPEED=" + std::to_string(speed)));
         EXPECT_EQ(modeOf(ini()), 0444u);
@@ -406,13 +406,13 @@ TEST_F(SettingsBindingTest, AWriteFailureWarnsAndLeavesTheOldFileAsItWas) {
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(temp());
         putIni(old);
-        TForm1& form = start();
+        MainWindow& form = start();
         form.setSpeed(40);
         if (!failure.inject(folder_)) continue;
-        TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
+        MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
         form.command(QStringLiteral("MenuQuit"))->trigger();
         EXPECT_EQ(endedWith_, 0) << "the program still ends";
-        EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
+        EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
         EXPECT_EQ(contents(ini()), old);
         EXPECT_EQ(modeOf(ini()), 0444u);
         program_.reset();
@@ -421,22 +421,22 @@ TEST_F(SettingsBindingTest, AWriteFailureWarnsAndLeavesTheOldFileAsItWas) {
 
 TEST_F(SettingsBindingTest, ASecondQuitWhileTheWriteFailureIsShownEndsTheProgram) {
     fs::create_directories(temp() / "inside");
-    TForm1& form = start();
-    TFormDialog::setNextAnswers({});  // this warning really waits
+    MainWindow& form = start();
+    MessageDialog::setNextAnswers({});  // this warning really waits
     int warnings = 0;
     // The warning waits with the event loop running; a quit signal arrives.
     QTimer::singleShot(0, [&] {
-        warnings = static_cast<int>(TFormDialog::takeShownTexts().count(QString::fromLatin1(kCantCreate)));
+        warnings = static_cast<int>(MessageDialog::takeShownTexts().count(QString::fromLatin1(kCantCreate)));
         // Should the sequence start again, its warning is answered instead of waiting.
-        TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
+        MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
         form.quitSequence().quitWithoutConfirmation();
         if (!form.quitSequence().terminated()) ADD_FAILURE() << "the second request did not end the program";
-        TFormDialog::instance()->reject();  // what ending the event loops does to the dialog
+        MessageDialog::instance()->reject();  // what ending the event loops does to the dialog
     });
     form.command(QStringLiteral("MenuQuit"))->trigger();
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(endedWith_, 0);
-    EXPECT_TRUE(TFormDialog::takeShownTexts().isEmpty()) << "the quit sequence started again";
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "the quit sequence started again";
 }
 
 // A velumi.ini that exists but cannot be read may hold the user's settings:
@@ -445,7 +445,7 @@ TEST_F(SettingsBindingTest, ASecondQuitWhileTheWriteFailureIsShownEndsTheProgram
 TEST_F(SettingsBindingTest, AnUnreadableFileStartsFromDefaultsAndIsKeptAside) {
     fs::create_directories(ini() / "notes");
     std::ofstream(ini() / "notes" / "keep.txt") << "precious";
-    TForm1& form = start();
+    MainWindow& form = start();
     EXPECT_EQ(form.settings->readStatus(), SettingsReadStatus::Unreadable);
     EXPECT_EQ(form.state.timing.wpm, 12);
     form.setSpeed(33);
@@ -463,12 +463,12 @@ TEST_F(SettingsBindingTest, AnUnreadableFileThatCannotBeMovedAsideIsNotOverwritt
     if (::geteuid() == 0) GTEST_SKIP() << "root can read and move anything";
     putIni(fileWith({"SPEED=30"}));
     fs::permissions(ini(), fs::perms::none);
-    TForm1& form = start();
+    MainWindow& form = start();
     EXPECT_EQ(form.state.timing.wpm, 12);
     fs::permissions(folder_, fs::perms(0555));
-    TFormDialog::setNextAnswers({TFormDialog::Scripted::Ok});
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
     form.command(QStringLiteral("MenuQuit"))->trigger();
-    EXPECT_EQ(TFormDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     fs::permissions(ini(), fs::perms::owner_read, fs::perm_options::add);
     EXPECT_EQ(contents(ini()), fileWith({"SPEED=30"}));
@@ -491,7 +491,7 @@ TEST_F(SettingsBindingTest, DamagedFilesStartFromDefaultsWithoutACrash) {
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         putIni(bytes);
-        TForm1& form = start();
+        MainWindow& form = start();
         EXPECT_EQ(form.settings->readStatus(), SettingsReadStatus::Read);
         EXPECT_EQ(form.state.timing.wpm, 12);
         EXPECT_EQ(form.currentLanguage(), 'E');

@@ -1,6 +1,6 @@
-#include "training/MessagesPanel.h"
+#include "training/ui/MessagesPanel.h"
 
-#include "app/Beep.h"
+#include "common/ui/Beep.h"
 #include "support/WidgetActions.h"
 
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "training/AbbreviationListView.h"
-#include "training/AlphabetListView.h"
-#include "training/QCodeListView.h"
+#include "training/ui/AbbreviationListView.h"
+#include "training/ui/AlphabetListView.h"
+#include "training/ui/QCodeListView.h"
 
 #include "morse/LocalCharacters.h"
 #include "morse/MorseTables.h"
 #include "morse/Shortcuts.h"
 #include "support/WidgetActions.h"
-#include "training/CharacterPool.h"
+#include "morse/CharacterPool.h"
 #include "training/ReferenceLists.h"
 
 #include <QFontInfo>

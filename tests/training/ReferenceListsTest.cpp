@@ -3,7 +3,7 @@
 #include "morse/LocalCharacters.h"
 #include "morse/MorseTables.h"
 #include "morse/Shortcuts.h"
-#include "training/CharacterPool.h"
+#include "morse/CharacterPool.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/UpDown.h"
+#include "common/ui/UpDown.h"
 #include "audio/Synthesizer.h"
 
 namespace velumi {

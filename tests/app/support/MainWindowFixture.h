@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Modes.h"
+#include "modes/Modes.h"
 #include "app/QuitSequence.h"
 #include "app/Startup.h"
-#include "app/TForm1.h"
-#include "app/TFormDialog.h"
+#include "app/MainWindow.h"
+#include "common/ui/MessageDialog.h"
 #include "audio/device/TestSoundOutput.h"
 #include "audio/support/ToneRuns.h"
 
@@ -27,23 +27,23 @@ public:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         qputenv("VELUMI_HOME", home_.path().toUtf8());
-        TFormDialog::takeShownTexts();
+        MessageDialog::takeShownTexts();
     }
 
     void TearDown() override {
         program_.reset();
-        TFormDialog::setNextAnswers({});
+        MessageDialog::setNextAnswers({});
     }
 
-    TForm1& start(const QStringList& parameters = {}) {
+    MainWindow& start(const QStringList& parameters = {}) {
         program_ = std::make_unique<Program>(output_, parameters);
-        TForm1& form = program_->mainWindow();
+        MainWindow& form = program_->mainWindow();
         form.quitSequence().endEventLoop = [this](int status) { endedWith_ = status; };
         return form;
     }
 
-    TForm1& startShown(const QStringList& parameters = {}) {
-        TForm1& form = start(parameters);
+    MainWindow& startShown(const QStringList& parameters = {}) {
+        MainWindow& form = start(parameters);
         form.show();
         return form;
     }
@@ -55,7 +55,7 @@ public:
     }
 
     // Element strings of the written buffers that hold a tone, in order.
-    std::vector<std::string> soundedCharacters(const TForm1& form) const {
+    std::vector<std::string> soundedCharacters(const MainWindow& form) const {
         const ElementLengths lengths = elementLengths(form.state.timing);
         std::vector<std::string> characters;
         for (const SoundBufferPtr& buffer : output_.written()) {
@@ -68,13 +68,13 @@ public:
     }
 
     template <class T = QWidget>
-    static T* named(const TForm1& form, const char* name) {
+    static T* named(const MainWindow& form, const char* name) {
         T* found = form.findChild<T*>(QLatin1String(name));
         if (!found) ADD_FAILURE() << "nothing named " << name;
         return found;
     }
 
-    static std::vector<QString> visibleAreas(const TForm1& form) {
+    static std::vector<QString> visibleAreas(const MainWindow& form) {
         std::vector<QString> names;
         for (const ModeInfo& info : modeTable())
             if (form.workArea(info.mode)->isVisible()) names.push_back(form.workArea(info.mode)->objectName());

@@ -15,7 +15,7 @@
 
 #include <set>
 
-#include "app/UpDown.h"
+#include "common/ui/UpDown.h"
 #include "audio/Synthesizer.h"
 #include "audio/ui/DriftPictureWindow.h"
 #include "audio/ui/DriftWindow.h"

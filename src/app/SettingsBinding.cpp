@@ -1,0 +1,321 @@
+#include "app/SettingsBinding.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/SecondaryWindows.h"
+#include "app/SoundControls.h"
+#include "app/EditingPanels.h"
+#include "app/MainWindow.h"
+#include "audio/ui/DriftWindow.h"
+#include "audio/ui/FadingWindow.h"
+#include "audio/ui/NoiseWindow.h"
+#include "audio/ui/PitchWindow.h"
+#include "morse/ui/SpacingPanel.h"
+#include "morse/Timing.h"
+#include "settings/SettingsOwners.h"
+#include "settings/SettingsValues.h"
+#include "training/ui/AlphabetListView.h"
+#include "training/ui/MessagesPanel.h"
+
+namespace velumi {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A position saved on a screen that has since gone (an unplugged monitor)
+// would put the window out of reach: the corner with the title bar must land
+// on a screen that is there now.
+constexpr QSize kTitleBarCorner{100, 20};
+
+bool onSomeScreen(QPoint topLeft) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QRect corner(topLeft, kTitleBarCorner);
+    return screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+               return screen->geometry().intersects(corner);
+           });
+}
+
+// An option of the menus: the key holds its tick. Options written "only
+// when on" leave the key out of the file otherwise.
+enum class WhenOff { Written, LeftOut };
+
+void ownMenuOption(SettingsStore& store, std::string_view key, QAction* option, WhenOff whenOff,
+                   std::function<void(bool)> alsoApply = {}) {
+    if (!option) return;  // not built yet: the store keeps the line as it was
+    ownFlag(
+        store, key,
+        [option, alsoApply = std::move(alsoApply)](bool on) {
+            option->setChecked(on);
+            if (alsoApply) alsoApply(on);
+        },
+        [option, whenOff]() -> std::optional<bool> {
+            if (!option->isChecked() && whenOff == WhenOff::LeftOut) return std::nullopt;
+            return option->isChecked();
+        });
+}
+
+std::filesystem::path programFolder(const QString& settingsFolder) {
+    if (settingsFolder.isEmpty()) return {};
+    return std::filesystem::path(QFile::encodeName(settingsFolder).toStdString());
+}
+
+}  // namespace
+
+SettingsBinding::SettingsBinding(MainWindow& form)
+    : QObject(&form), form_(form), folder_(programFolder(form.state.settingsFolder)) {
+    ownTiming();
+    ownSoundAndLanguage();
+    ownWindow();
+    ownMenuOptions();
+    ownUserTables();
+    ownSoundWindows();
+}
+
+void SettingsBinding::read() {
+    if (folder_.empty()) return;
+    SettingsReadResult result = readSettingsFile(folder_ / kSettingsFileName);
+    readStatus_ = result.status;
+    if (readStatus_ == SettingsReadStatus::Unreadable)
+        std::fprintf(stderr,
+                     "velumi: %s cannot be read; starting from the default settings. It will be kept as "
+                     "velumi.ini.unreadable-<date> when the settings are saved.\n",
+                     (folder_ / kSettingsFileName).c_str());
+    store_.load(std::move(result.content));
+}
+
+void SettingsBinding::applyAfterReading() {
+    // The spacing read through the timing rules shows in the spacing panel.
+    if (form_.editingPanels) form_.editingPanels->spacingPanel->showTiming();
+    form_.alphabetList->refreshLocalRows(form_.state.locals);
+    form_.alphabetList->refreshShortcutRows(form_.state.shortcuts);
+    // The message boxes and the hints of the message buttons.
+    if (auto* messages = form_.findChild<MessagesPanel*>()) messages->reloadMessages();
+}
+
+bool SettingsBinding::write() {
+    if (folder_.empty()) return true;
+    if (readStatus_ == SettingsReadStatus::Unreadable && !setAsideUnreadableFile()) return false;
+    if (const std::error_code error = writeSettingsFile(folder_, store_.fileBytes())) {
+        std::fprintf(stderr, "velumi: cannot save the settings in %s: %s\n", folder_.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The file could not be read at start, so whatever it holds was never
+// applied; it is kept under another name instead of being replaced.
+bool SettingsBinding::setAsideUnreadableFile() {
+    const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    std::error_code error;
+    const std::filesystem::path aside = setAsideSettingsFile(folder_, stamp, error);
+    if (error) {
+        std::fprintf(stderr, "velumi: cannot move the unreadable %s aside: %s\n",
+                     (folder_ / kSettingsFileName).c_str(), error.message().c_str());
+        return false;
+    }
+    if (!aside.empty()) std::fprintf(stderr, "velumi: the unreadable settings file is kept as %s\n", aside.c_str());
+    readStatus_ = SettingsReadStatus::Missing;
+    return true;
+}
+
+// Speed through its up-down; the spacings through the timing rules, which
+// keep the real speed at 1 wpm or more. There is no spacing panel yet: the
+// values live in the timing state.
+void SettingsBinding::ownTiming() {
+    TimingSettings& timing = form_.state.timing;
+    ownInteger(
+        store_, "SPEED", [this](int wpm) { form_.setSpeed(wpm); }, [this] { return form_.soundControls->speed(); });
+    ownInteger(
+        store_, "SPACE", [&timing](int v) { applyCharSpacing(timing, v); }, [&timing] { return timing.charSpacing; });
+    ownInteger(
+        store_, "SPACEW", [&timing](int v) { applyWordSpacing(timing, v); }, [&timing] { return timing.wordSpacing; });
+    ownInteger(
+        store_, "SPACEWF", [&timing](int v) { applyFineWordSpacing(timing, v); },
+        [&timing] { return timing.fineWordSpacing; });
+    ownInteger(
+        store_, "SPACEL", [&timing](int v) { applyLeadingSpaces(timing, v); },
+        [&timing] { return timing.leadingSpaces; });
+    store_.own(
+        "SPACEB",
+        [&timing](std::string_view value, std::size_t) {
+            if (const auto dots = startSpaceDots(value)) timing.startSilence = *dots;
+        },
+        [&timing] { return Lines{std::to_string(timing.startSilence)}; });
+}
+
+void SettingsBinding::ownSoundAndLanguage() {
+    store_.own(
+        "LANGUAGE", [this](std::string_view letter, std::size_t) { form_.selectLanguage(letter.front()); },
+        [this] { return Lines{std::string(1, form_.currentLanguage())}; });
+    ownInteger(
+        store_, "LEVEL", [this](int db) { form_.setLevel(db); }, [this] { return form_.soundControls->level(); });
+    // Read long before the output device is opened, which takes this one.
+    ownInteger(
+        store_, "OSOUND", [this](int id) { form_.state.outputDeviceId = id; },
+        [this] { return form_.state.outputDeviceId; });
+}
+
+void SettingsBinding::ownWindow() {
+    // The mode comes back at the first show. A window never shown keeps the
+    // mode it was asked for rather than the Alphabet it still stands in.
+    store_.own(
+        "LASTCHOICE",
+        [this](std::string_view value, std::size_t) { form_.state.lastChoice = lastChoiceFromSetting(value); },
+        [this] {
+            const int code =
+                form_.state.firstShowPending ? form_.state.lastChoice : static_cast<int>(form_.currentMode());
+            return Lines{std::to_string(code)};
+        });
+    // WINPOS is top,left and WINDIM height,width, both of the outer frame;
+    // each part that parses is applied.
+    store_.own(
+        "WINPOS",
+        [this](std::string_view value, std::size_t) {
+            const auto parts = commaIntegers(value, 2);
+            QPoint topLeft = form_.frameGeometry().topLeft();
+            if (parts[0]) topLeft.setY(*parts[0]);
+            if (parts[1]) topLeft.setX(*parts[1]);
+            if (onSomeScreen(topLeft)) form_.move(topLeft);
+        },
+        [this] {
+            const QPoint topLeft = form_.frameGeometry().topLeft();
+            return Lines{commaIntegersValue(std::vector<int>{topLeft.y(), topLeft.x()})};
+        });
+    store_.own(
+        "WINDIM",
+        [this](std::string_view value, std::size_t) {
+            const auto parts = commaIntegers(value, 2);
+            QSize size = form_.frameGeometry().size();
+            if (parts[0] && *parts[0] > 0) size.setHeight(*parts[0]);
+            if (parts[1] && *parts[1] > 0) size.setWidth(*parts[1]);
+            form_.setOuterSize(size);
+        },
+        [this] {
+            const QSize size = form_.frameGeometry().size();
+            return Lines{commaIntegersValue(std::vector<int>{size.height(), size.width()})};
+        });
+}
+
+void SettingsBinding::ownMenuOptions() {
+    ownMenuOption(store_, "STAYONTOP", form_.command(QStringLiteral("MenuStayOnTop")), WhenOff::Written);
+    ownMenuOption(store_, "ENTERSTOP", form_.command(QStringLiteral("MenuDiversEnter")), WhenOff::LeftOut);
+    ownMenuOption(store_, "TUNEQ", form_.command(QStringLiteral("MenudeleteClick")), WhenOff::LeftOut,
+                  [this](bool on) { form_.sequencer.clickFiltering = on; });
+}
+
+// Shortcuts, messages and local characters: the i-th line read is entry i.
+void SettingsBinding::ownUserTables() {
+    MainState& state = form_.state;
+    store_.own(
+        "SHORTCUT", [&state](std::string_view value, std::size_t) { state.shortcuts.loadStored(value); },
+        [&state] { return state.shortcuts.storedValues(); });
+    store_.own(
+        "MSG",
+        [&state](std::string_view value, std::size_t i) {
+            if (i < state.messages.size()) state.messages[i] = std::string(value);
+        },
+        // Empty messages are left out, so the ones after them close up.
+        [&state] { return messageLinesToWrite(state.messages); });
+    store_.own(
+        "LOCAL_CHAR", [&state](std::string_view value, std::size_t) { state.locals.loadStoredRow(value); },
+        [&state] {
+            Lines rows;
+            for (int k = 1; k <= state.locals.count(); ++k) rows.push_back(state.locals.row(k));
+            return rows;
+        });
+}
+
+}  // namespace velumi
+
+namespace velumi {
+
+// Each key is applied once its window exists; until then the value waits,
+// and a window that does not exist (a test without windows) writes back
+// what was read, in the form the window would have given it.
+void SettingsBinding::ownSoundWindows() {
+    SecondaryWindows& windows = form_.windows;
+    PendingSoundSettings& pending = pending_;
+    store_.own(
+        "NOISE_LEVEL",
+        [&pending](std::string_view value, std::size_t) {
+            if (const auto position = impairmentSliderFromSetting(value)) pending.noiseSlider = position;
+        },
+        [&windows, &pending]() -> Lines {
+            if (windows.noiseWindow) return {std::to_string(windows.noiseWindow->sliderPosition())};
+            return {std::to_string(pending.noiseSlider.value_or(kDefaultNoiseSlider))};
+        });
+    store_.own(
+        "QSB_LEVEL",
+        [&pending](std::string_view value, std::size_t) {
+            if (const auto position = impairmentSliderFromSetting(value)) pending.fadingSlider = position;
+        },
+        [&windows, &pending]() -> Lines {
+            if (windows.fadingWindow) return {std::to_string(windows.fadingWindow->sliderPosition())};
+            return {std::to_string(pending.fadingSlider.value_or(kDefaultFadingSlider))};
+        });
+    store_.own(
+        "QSB_SPEED", [&pending](std::string_view value, std::size_t) { pending.fadingSpeed = fadingPeriodCode(value); },
+        [&windows, &pending]() -> Lines {
+            if (windows.fadingWindow) return {std::to_string(windows.fadingWindow->speedCode())};
+            return {std::to_string(pending.fadingSpeed.value_or(6))};
+        });
+    store_.own(
+        "NOISE_BW", [&pending](std::string_view value, std::size_t) { pending.noiseBand = noiseBandCode(value); },
+        [&windows, &pending]() -> Lines {
+            if (windows.noiseWindow) return {std::to_string(windows.noiseWindow->bandCode())};
+            return {std::to_string(pending.noiseBand.value_or(8))};
+        });
+    store_.own(
+        "NOTE",
+        [&pending](std::string_view value, std::size_t) {
+            if (const auto pitch = pitchFromSetting(value)) pending.pitch = pitch;
+        },
+        [&windows, &pending]() -> Lines {
+            if (windows.pitchWindow)
+                return {pitchSettingValue(windows.pitchWindow->harmonicTone(), windows.pitchWindow->sliderPosition())};
+            const PitchSetting pitch = pending.pitch.value_or(PitchSetting{});
+            return {pitchSettingValue(pitch.harmonicTone, pitch.slider)};
+        });
+    store_.own(
+        "DRIFT", [&pending](std::string_view value, std::size_t) { pending.drift = std::string(value); },
+        [&windows, &pending]() -> Lines {
+            DriftLimits limits;
+            if (windows.driftWindow)
+                limits = windows.driftWindow->limits();
+            else if (pending.drift)
+                limits = driftLimitsFromSetting(*pending.drift, limits, kHighestPitchHz - 10 * kDefaultPitchSlider);
+            return {commaIntegersValue(std::vector<int>{limits.step, limits.fmax, limits.fmin})};
+        });
+}
+
+void SettingsBinding::applyToSoundWindows(SecondaryWindows& windows) {
+    if (windows.noiseWindow && pending_.noiseSlider) windows.noiseWindow->setSliderPosition(*pending_.noiseSlider);
+    if (windows.fadingWindow && pending_.fadingSlider) windows.fadingWindow->setSliderPosition(*pending_.fadingSlider);
+    if (windows.pitchWindow && pending_.pitch) {
+        // -1 ticks the harmonic box and leaves the slider where it is.
+        if (pending_.pitch->harmonicTone)
+            windows.pitchWindow->setHarmonicTone(true);
+        else
+            windows.pitchWindow->setSliderPosition(pending_.pitch->slider);
+    }
+    if (windows.noiseWindow && pending_.noiseBand) windows.noiseWindow->setBandCode(*pending_.noiseBand);
+    if (windows.fadingWindow && pending_.fadingSpeed) windows.fadingWindow->setSpeedCode(*pending_.fadingSpeed);
+    if (windows.driftWindow && pending_.drift)
+        windows.driftWindow->setLimits(driftLimitsFromSetting(*pending_.drift, windows.driftWindow->limits(),
+                                                            windows.driftWindow->baseFrequency()));
+    pending_ = {};
+}
+
+}  // namespace velumi

@@ -1,0 +1,244 @@
+// Stop, the end of playback, Resume and continuous replay, in the real main
+// window on the test sound output.
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/support/MainWindowFixture.h"
+#include "app/EditingPanels.h"
+#include "app/StopControl.h"
+#include "training/ui/TextBoxPanel.h"
+#include "training/ui/TextReplay.h"
+
+namespace velumi {
+namespace {
+
+class StopControlTest : public test::MainWindowFixture {
+public:
+    MainWindow& form() { return *form_; }
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        form_ = &startShown();
+    }
+
+    QPlainTextEdit& box() { return *form().textBox->textEdit; }
+    QPushButton& replay() { return *form().textBox->replayTextButton; }
+
+    void typeText(const QString& text) {
+        box().setFocus();
+        QTest::keyClicks(&box(), text);
+    }
+
+    // Plays buffer after buffer until `done` holds (or nothing is left).
+    template <class Done>
+    bool playUntil(Done done) {
+        output_.deliverQueued();
+        for (int i = 0; i < 200; ++i) {
+            if (done()) return true;
+            if (!output_.completeNext()) return done();
+            output_.deliverQueued();
+        }
+        return done();
+    }
+
+    QString selected() { return form().textReplay->highlightedText(); }
+    std::string queue() { return form().sequencer.playQueue.playQueue; }
+
+    MainWindow* form_ = nullptr;
+};
+
+TEST_F(StopControlTest, StopDuringReplayLetsTheSoundingCharacterFinishAndResumePlaysTheRest) {
+    box().setPlainText(QStringLiteral("CQ CQ"));
+    replay().click();
+    EXPECT_TRUE(replay().isChecked());
+    EXPECT_TRUE(box().isReadOnly());
+    EXPECT_TRUE(form().stopButton->isVisible());
+    // Play until the second C is the one sounding.
+    ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer.deviceIdle; }));
+    EXPECT_EQ(selected(), QStringLiteral("CQ C"));
+
+    form().stopButton->click();
+    EXPECT_TRUE(queue().empty());
+    EXPECT_EQ(form().state.textResumeRemainder, "Q");
+    playAll();  // the C finishes
+    EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{"-.-.", "--.-", "-.-."}));
+    EXPECT_EQ(replay().text(), TextReplay::resumeCaption());
+    EXPECT_EQ(selected(), QStringLiteral("CQ C"));  // the played part stays highlighted
+    EXPECT_FALSE(box().isReadOnly());
+    EXPECT_TRUE(form().quitButton->isVisible());
+
+    replay().click();  // Resume Text
+    playAll();
+    EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{"-.-.", "--.-", "-.-.", "--.-"}));
+    EXPECT_EQ(replay().text(), TextReplay::replayCaption());
+    EXPECT_FALSE(form().state.play.textReplaying);
+}
+
+// The played part is painted, not selected: the next key adds to the box.
+TEST_F(StopControlTest, TypingAfterAStopAddsToTheText) {
+    box().setPlainText(QStringLiteral("CQ CQ"));
+    replay().click();
+    ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer.deviceIdle; }));
+    form().stopButton->click();
+    playAll();
+    EXPECT_EQ(selected(), QStringLiteral("CQ C"));
+    EXPECT_FALSE(box().textCursor().hasSelection());
+    typeText(QStringLiteral("k"));
+    EXPECT_EQ(box().toPlainText(), QStringLiteral("CQ CQk"));
+    EXPECT_EQ(selected(), QString());  // a new text: nothing played of it yet
+    EXPECT_EQ(replay().text(), TextReplay::replayCaption());
+}
+
+// A letter and a shortcut key are both typed text: Replay Text is off while
+// they play and back once they have.
+TEST_F(StopControlTest, ReplayTextIsOffWhileTypedTextPlays) {
+    form().state.shortcuts.create('%', "TT");
+    for (const QString& typed : {QStringLiteral("e"), QStringLiteral("%")}) {
+        SCOPED_TRACE(typed.toStdString());
+        form().textBox->clearTextButton->click();
+        playAll();
+        typeText(typed);
+        EXPECT_FALSE(replay().isEnabled());
+        playAll();
+        EXPECT_TRUE(replay().isEnabled());
+    }
+}
+
+TEST_F(StopControlTest, StopBeforeTheHeadSoundsResumesFromIt) {
+    box().setPlainText(QStringLiteral("EE"));
+    replay().click();  // the start silence is playing: nothing of "E" has sounded
+    form().stopButton->click();
+    EXPECT_EQ(form().state.textResumeRemainder, "EE");
+    playAll();
+    EXPECT_TRUE(soundedCharacters(form()).empty());
+    replay().click();
+    playAll();
+    EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{".", "."}));
+}
+
+TEST_F(StopControlTest, StopWhileTypingKeepsTheSoundingCharacterOnly) {
+    typeText(QStringLiteral("abc"));
+    ASSERT_TRUE(playUntil([&] { return queue() == "abc" && !form().sequencer.leadingSilencePlayed; }));
+    form().stopButton->click();
+    playAll();
+    EXPECT_EQ(soundedCharacters(form()), std::vector<std::string>{".-"});
+    EXPECT_EQ(box().toPlainText(), QStringLiteral("abc"));
+    EXPECT_TRUE(form().quitButton->isVisible());
+    EXPECT_FALSE(form().state.play.typedTextPlaying);
+}
+
+TEST_F(StopControlTest, ContinuousReplayWaitsThePauseAndPlaysAgainUntilStop) {
+    form().command(QStringLiteral("MenuStanby1s"))->trigger();
+    EXPECT_TRUE(form().command(QStringLiteral("MenuContinuous"))->isChecked());
+    box().setPlainText(QStringLiteral("E"));
+    replay().click();
+    EXPECT_EQ(queue(), "E ");  // a word gap before the next repetition
+    playAll();
+    StopControl& stop = *form().stopControl;
+    EXPECT_TRUE(stop.loopStandbyTimer.isActive());
+    EXPECT_EQ(stop.loopStandbyTimer.interval(), 1000);
+    EXPECT_TRUE(form().stopButton->isVisible());  // Stop stays during the standby
+    EXPECT_EQ(soundedCharacters(form()).size(), 1u);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !queue().empty(); }, 3000));
+    playAll();
+    EXPECT_EQ(soundedCharacters(form()).size(), 2u);
+    EXPECT_TRUE(stop.loopStandbyTimer.isActive());
+
+    form().stopButton->click();  // during the standby
+    EXPECT_FALSE(stop.loopStandbyTimer.isActive());
+    QTest::qWait(1200);
+    playAll();
+    EXPECT_EQ(soundedCharacters(form()).size(), 2u);
+    EXPECT_TRUE(form().quitButton->isVisible());
+    EXPECT_FALSE(box().isReadOnly());
+
+    form().command(QStringLiteral("MenuNoBoucle"))->trigger();
+    EXPECT_FALSE(form().command(QStringLiteral("MenuContinuous"))->isChecked());
+}
+
+TEST_F(StopControlTest, StopWhileTheLastCharacterSoundsEndsTheLoop) {
+    form().command(QStringLiteral("MenuStanby1s"))->trigger();
+    box().setPlainText(QStringLiteral("E"));
+    replay().click();
+    ASSERT_TRUE(playUntil([&] { return queue() == "E " && !form().sequencer.leadingSilencePlayed; }));
+    ASSERT_TRUE(playUntil([&] { return queue() == " "; }));
+    form().stopButton->click();
+    playAll();
+    EXPECT_FALSE(form().stopControl->loopStandbyTimer.isActive());
+    EXPECT_TRUE(form().quitButton->isVisible());
+}
+
+TEST_F(StopControlTest, MessageButtonWhileTypingReplacesTheQueueWithTheMessage) {
+    form().state.messages[1] = "EE";
+    typeText(QStringLiteral("ttt"));
+    ASSERT_TRUE(playUntil([&] { return queue() == "ttt" && !form().sequencer.leadingSilencePlayed; }));
+    form().textBox->messageButtons[1]->click();
+    EXPECT_EQ(box().toPlainText(), QStringLiteral("EE"));
+    EXPECT_TRUE(form().state.play.textReplaying);
+    playAll();
+    // The "t" that was sounding finishes, then the whole message.
+    EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{"-", ".", "."}));
+}
+
+TEST_F(StopControlTest, ClearTextEmptiesTheQueueOfTypedText) {
+    typeText(QStringLiteral("ttt"));
+    ASSERT_TRUE(playUntil([&] { return !form().sequencer.leadingSilencePlayed; }));
+    form().textBox->clearTextButton->click();
+    EXPECT_TRUE(box().toPlainText().isEmpty());
+    EXPECT_FALSE(replay().isEnabled());
+    playAll();
+    EXPECT_EQ(soundedCharacters(form()), std::vector<std::string>{"-"});
+}
+
+TEST_F(StopControlTest, ShortcutKeyStaysHighlightedWhileItsTextSounds) {
+    form().state.shortcuts.create('%', "TT");
+    box().setPlainText(QStringLiteral("e%e"));
+    replay().click();
+    std::vector<QString> highlights;
+    for (int i = 0; i < 20 && output_.completeNext(); ++i) {
+        output_.deliverQueued();
+        if (!form().sequencer.leadingSilencePlayed) highlights.push_back(selected());
+    }
+    // At the end the caret goes to the end of the box, nothing selected.
+    EXPECT_EQ(highlights, (std::vector<QString>{"e", "e%", "e%", "e%e", ""}));
+    EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{".", "-", "-", "."}));
+}
+
+TEST_F(StopControlTest, StopWithAnEditingPanelOpenOnlyClosesThePanel) {
+    typeText(QStringLiteral("ttt"));
+    form().editingPanels->openLocalCharacters(QString());
+    QWidget* panel = form().findChild<QWidget*>(QStringLiteral("PanelLocalCharacters"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    // Esc, and a mouse press and release on Stop: each only closes the panel.
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    QTest::keyClick(form().windowHandle(), Qt::Key_Escape);  // through the window, as a real key
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(queue(), "ttt");
+    form().editingPanels->openLocalCharacters(QString());
+    QTest::mouseClick(form().stopButton, Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(queue(), "ttt");
+    QTest::mouseClick(form().stopButton, Qt::LeftButton);  // now it stops
+    EXPECT_TRUE(queue().empty());
+}
+
+TEST_F(StopControlTest, ReplayRefusedWhileSomethingElsePlaysOrTheBoxIsEmpty) {
+    replay().setEnabled(true);
+    replay().click();  // empty box
+    EXPECT_FALSE(replay().isEnabled());
+    EXPECT_FALSE(form().state.play.textReplaying);
+
+    typeText(QStringLiteral("tt"));
+    replay().click();  // the typed text still plays
+    EXPECT_FALSE(replay().isChecked());
+    EXPECT_FALSE(form().state.play.textReplaying);
+    EXPECT_EQ(queue(), "tt");
+}
+
+}  // namespace
+}  // namespace velumi
