@@ -3,27 +3,27 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QLayout>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
-#include "modes/Modes.h"
-#include "morse/Timing.h"
-#include "app/MainWindow.h"
-#include "app/SoundControls.h"
+#include "modes/ProgramState.h"
+#include "modes/ui/MainMenu.h"
 #include "morse/ui/LocalCharacterPanel.h"
 #include "morse/ui/ShortcutPanel.h"
 #include "morse/ui/SpacingPanel.h"
-#include "training/ui/AlphabetListView.h"
-#include "training/ui/ListPlayback.h"
-#include "training/ui/MessagesPanel.h"
-#include "training/ui/TextBoxPanel.h"
+#include "training/lists/ui/AlphabetListView.h"
+#include "training/lists/ui/ListPlayback.h"
+#include "training/textbox/ui/MessagesPanel.h"
+#include "training/textbox/ui/TextBoxPanel.h"
 
 namespace velumi {
 
-EditingPanels::EditingPanels(MainWindow& form) : QObject(&form), form_(form) {
+EditingPanels::EditingPanels(Parts parts) : QObject(&parts.window), parts_(std::move(parts)) {
     createPanels();
     connectPanels();
     connectMessageButtons();
@@ -34,69 +34,70 @@ EditingPanels::EditingPanels(MainWindow& form) : QObject(&form), form_(form) {
 // The local-character and shortcut panels share the row below the work
 // areas, which gives up room to them only while one is open.
 void EditingPanels::createPanels() {
-    QWidget* workAreas = form_.workArea(Mode::Alphabet)->parentWidget();
+    QWidget* workAreas = &parts_.workAreaParent;
     auto* grid = qobject_cast<QGridLayout*>(workAreas->layout());
-    localCharacterPanel = new LocalCharacterPanel(form_.state.locals, form_.state.shortcuts, workAreas);
-    shortcutPanel = new ShortcutPanel(form_.state.shortcuts, form_.state.pool, workAreas);
-    spacingPanel = new SpacingPanel(form_.state.timing, workAreas);
+    localCharacterPanel = new LocalCharacterPanel(parts_.state.locals, parts_.state.shortcuts, workAreas);
+    shortcutPanel = new ShortcutPanel(parts_.state.shortcuts, parts_.state.pool, workAreas);
+    spacingPanel = new SpacingPanel(parts_.state.timing, workAreas);
     for (QWidget* panel : std::initializer_list<QWidget*>{localCharacterPanel, shortcutPanel, spacingPanel}) {
         panel->hide();
         if (grid) grid->addWidget(panel, 1, 0);
     }
     if (grid) grid->setRowStretch(0, 1);
 
-    messagesPanel = new MessagesPanel(form_.state.messages, &form_);
-    form_.addDockWidget(Qt::RightDockWidgetArea, messagesPanel);
+    messagesPanel = new MessagesPanel(parts_.state.messages, &parts_.window);
+    parts_.window.addDockWidget(Qt::RightDockWidgetArea, messagesPanel);
     messagesPanel->hide();
 }
 
 void EditingPanels::connectPanels() {
     connect(localCharacterPanel, &LocalCharacterPanel::tablesChanged, this,
-            [this] { form_.alphabetList->refreshLocalRows(form_.state.locals); });
+            [this] { parts_.alphabet.refreshLocalRows(parts_.state.locals); });
     connect(shortcutPanel, &ShortcutPanel::shortcutsChanged, this,
-            [this] { form_.alphabetList->refreshShortcutRows(form_.state.shortcuts); });
+            [this] { parts_.alphabet.refreshShortcutRows(parts_.state.shortcuts); });
     connect(localCharacterPanel, &LocalCharacterPanel::closed, this, &EditingPanels::panelClosed);
     connect(shortcutPanel, &ShortcutPanel::closed, this, &EditingPanels::panelClosed);
     connect(messagesPanel, &MessagesPanel::closed, this, &EditingPanels::panelClosed);
     connect(spacingPanel, &SpacingPanel::closed, this, &EditingPanels::panelClosed);
-    connect(spacingPanel, &SpacingPanel::helpRequested, &form_, &MainWindow::showHelpTopic);
-    connect(spacingPanel, &SpacingPanel::timingChanged, &form_, [this] {
-        form_.soundControls->setSpeedHint(QString::fromStdString(speedHint(form_.state.timing)));
+    connect(spacingPanel, &SpacingPanel::helpRequested, this, [this](int topic) {
+        if (parts_.showHelpTopic) parts_.showHelpTopic(topic);
+    });
+    connect(spacingPanel, &SpacingPanel::timingChanged, this, [this] {
+        if (parts_.spacingChanged) parts_.spacingChanged();
     });
     connect(messagesPanel, &MessagesPanel::closed, this, &EditingPanels::giveBackMessagesRoom);
 
-    connect(form_.alphabetList, &AlphabetListView::editLocalCharacterRequested, this,
+    connect(&parts_.alphabet, &AlphabetListView::editLocalCharacterRequested, this,
             [this](const QString& character) { openLocalCharacters(character); });
-    connect(form_.alphabetList, &AlphabetListView::editShortcutRequested, this,
+    connect(&parts_.alphabet, &AlphabetListView::editShortcutRequested, this,
             [this](const QString& key) { openShortcuts(key); });
 
     connect(messagesPanel, &MessagesPanel::messageChanged, this, [this](int i, const QString& text) {
-        form_.textBox->messageButtons.at(static_cast<std::size_t>(i - 1))->setToolTip(text);
+        parts_.textBox.messageButtons.at(static_cast<std::size_t>(i - 1))->setToolTip(text);
     });
     connect(messagesPanel, &MessagesPanel::playMessageRequested, this, [this](int i) {
-        form_.listPlayback->playMessage(form_.state.messages.at(static_cast<std::size_t>(i - 1)));
+        parts_.lists.playMessage(parts_.state.messages.at(static_cast<std::size_t>(i - 1)));
     });
 }
 
 // A right click on a message button opens the panel to edit the messages.
 void EditingPanels::connectMessageButtons() {
-    for (QPushButton* button : form_.textBox->messageButtons) {
+    for (QPushButton* button : parts_.textBox.messageButtons) {
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QWidget::customContextMenuRequested, this, [this] { openMessages(); });
     }
 }
 
 void EditingPanels::connectMenus() {
-    connect(form_.command(QStringLiteral("MenuLocalCharacters")), &QAction::triggered, this,
+    connect(&parts_.menus.command(Command::LocalCharacters), &QAction::triggered, this,
             [this] { openLocalCharacters(); });
-    connect(form_.command(QStringLiteral("MenuLocalShortcuts")), &QAction::triggered, this,
+    connect(&parts_.menus.command(Command::LocalShortcuts), &QAction::triggered, this,
             [this] { openShortcuts(); });
-    connect(form_.command(QStringLiteral("MenuLocalMessages")), &QAction::triggered, this,
+    connect(&parts_.menus.command(Command::LocalMessages), &QAction::triggered, this,
             [this] { openMessages(); });
-    connect(form_.command(QStringLiteral("MenuSpaceCharacters")), &QAction::triggered, this,
+    connect(&parts_.menus.command(Command::SpaceCharacters), &QAction::triggered, this,
             [this] { openSpacing(false); });
-    connect(form_.command(QStringLiteral("MenuSpaceWords")), &QAction::triggered, this,
-            [this] { openSpacing(true); });
+    connect(&parts_.menus.command(Command::SpaceWords), &QAction::triggered, this, [this] { openSpacing(true); });
 }
 
 void EditingPanels::openSpacing(bool atWordSpacing) {
@@ -121,7 +122,7 @@ void EditingPanels::openShortcuts(const QString& key) {
 
 void EditingPanels::openMessages() {
     prepareOpening(messagesPanel);
-    if (messagesPanel->isHidden()) widthWithoutMessages_ = form_.width();
+    if (messagesPanel->isHidden()) widthWithoutMessages_ = parts_.window.width();
     messagesPanel->open();
 }
 
@@ -131,13 +132,13 @@ void EditingPanels::openMessages() {
 // widened meanwhile keeps what he added. The panel reports its closing
 // before it is hidden; it goes now, so its room is free.
 void EditingPanels::giveBackMessagesRoom() {
-    if (messagesPanel->isFloating() || form_.isMaximized() || form_.isFullScreen()) return;
-    const int separator = form_.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &form_);
-    const int giveBack = std::min(form_.width() - widthWithoutMessages_, messagesPanel->width() + separator);
+    if (messagesPanel->isFloating() || parts_.window.isMaximized() || parts_.window.isFullScreen()) return;
+    const int separator = parts_.window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &parts_.window);
+    const int giveBack = std::min(parts_.window.width() - widthWithoutMessages_, messagesPanel->width() + separator);
     if (giveBack <= 0) return;
     messagesPanel->hide();
     settleLayout();
-    form_.resize(form_.width() - giveBack, form_.height());
+    parts_.window.resize(parts_.window.width() - giveBack, parts_.window.height());
 }
 
 // The other panels close first: Stop would close one of them instead of
@@ -153,9 +154,9 @@ void EditingPanels::prepareOpening(const QObject* opening) {
 // the closed panel's width and widen the window more than needed, so the levels
 // between the panels and the window are told at once.
 void EditingPanels::settleLayout() {
-    for (QWidget* level = localCharacterPanel->parentWidget(); level && level != &form_; level = level->parentWidget())
+    for (QWidget* level = localCharacterPanel->parentWidget(); level && level != &parts_.window; level = level->parentWidget())
         level->updateGeometry();
-    if (QLayout* layout = form_.layout()) layout->activate();
+    if (QLayout* layout = parts_.window.layout()) layout->activate();
 }
 
 void EditingPanels::closeOthers(const QObject* opening) {
@@ -166,8 +167,10 @@ void EditingPanels::closeOthers(const QObject* opening) {
 }
 
 void EditingPanels::stopQuiz() {
-    if (form_.state.play.quizPlaying) form_.stopClicked();
+    if (parts_.state.play.quizPlaying) parts_.stop();
 }
+
+void EditingPanels::reloadMessages() { messagesPanel->reloadMessages(); }
 
 bool EditingPanels::closeOpenEditingPanel() {
     if (!localCharacterPanel->isHidden()) {
@@ -197,8 +200,8 @@ void EditingPanels::panelClosed() {
 // A replayed text keeps the text box; a playing file keeps its text view
 // (once the file player exists); a random series keeps its own focus.
 void EditingPanels::returnFocus() {
-    const PlayFlags& play = form_.state.play;
-    if (play.textReplaying || (!play.randomRunning && !play.filePlaying)) form_.textBox->textEdit->setFocus();
+    const PlayFlags& play = parts_.state.play;
+    if (play.textReplaying || (!play.randomRunning && !play.filePlaying)) parts_.textBox.textEdit->setFocus();
 }
 
 }  // namespace velumi

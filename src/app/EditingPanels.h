@@ -8,18 +8,38 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QMainWindow;
+
 namespace velumi {
 
+class AlphabetListView;
+class ListPlayback;
 class LocalCharacterPanel;
+class MainMenu;
 class MessagesPanel;
 class ShortcutPanel;
-class MainWindow;
 class SpacingPanel;
+class TextBoxPanel;
+struct ProgramState;
 
 class EditingPanels final : public QObject {
     Q_OBJECT
 public:
-    explicit EditingPanels(MainWindow& form);
+    struct Parts {
+        QMainWindow& window;       // docks the messages panel; gives back its room
+        QWidget& workAreaParent;   // the two other panels share its second row
+        ProgramState& state;
+        MainMenu& menus;
+        AlphabetListView& alphabet;  // its local-character and shortcut rows
+        TextBoxPanel& textBox;       // the message buttons
+        ListPlayback& lists;         // plays a message from the panel
+        std::function<void()> stop;  // the Stop button
+        std::function<void(int topic)> showHelpTopic;
+        std::function<void()> spacingChanged;  // the speed hint follows the real speed
+    };
+    explicit EditingPanels(Parts parts);
 
     LocalCharacterPanel* localCharacterPanel = nullptr;
     ShortcutPanel* shortcutPanel = nullptr;
@@ -33,10 +53,12 @@ public:
     // Ctrl+F1 and Ctrl+F2: the spacing panel, at the character or the word spacing.
     void openSpacing(bool atWordSpacing);
 
-    // Stop's first step: closes the first open panel among local characters
-    // and shortcuts through its Exit; true when one was closed (Stop then
-    // does nothing else).
+    // Stop's and Quit's first step: closes the first open panel among local
+    // characters, shortcuts and spacing through its Exit; true when one was
+    // closed (Stop and Quit then do nothing else).
     bool closeOpenEditingPanel();
+    // The message boxes and the hints of the message buttons, from the messages.
+    void reloadMessages();
 
 private:
     void createPanels();
@@ -53,7 +75,7 @@ private:
     void returnFocus();
     void giveBackMessagesRoom();
 
-    MainWindow& form_;
+    Parts parts_;
     int widthWithoutMessages_ = 0;
 };
 

@@ -5,8 +5,6 @@
 #include <QTextCursor>
 
 #include <algorithm>
-#include <random>
-
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -17,23 +15,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "common/ui/Beep.h"
+#include <random>
+
 #include "app/EditingPanels.h"
 #include "app/HelpWindow.h"
-#include "app/ListModeChange.h"
-#include "app/MainMenu.h"
-#include "modes/ui/ModeChooser.h"
+#include "app/ModeChange.h"
+#include "app/ModeRegistration.h"
 #include "app/QuitSequence.h"
+#include "app/SettingsBinding.h"
 #include "app/SoundControls.h"
 #include "app/Startup.h"
-#include "common/ui/MessageDialog.h"
-#include "common/ui/UpDown.h"
-#include "app/VolumeMixer.h"
 #include "app/StopControl.h"
 #include "audio/ui/DriftPictureWindow.h"
 #include "audio/ui/DriftWindow.h"
@@ -41,331 +36,248 @@
 #include "audio/ui/NoiseWindow.h"
 #include "audio/ui/PitchWindow.h"
 #include "morse/ui/SpacingPanel.h"
-#include "monitor/ui/MonitorGroupBox.h"
-#include "training/ui/FilePanel.h"
-#include "training/ui/QuizArea.h"
-#include "training/ui/RandomGroupBox.h"
-#include "training/ui/AbbreviationListView.h"
-#include "training/ui/AlphabetListView.h"
-#include "training/ui/ListPlayback.h"
-#include "training/ui/QCodeListView.h"
-#include "training/ReferenceLists.h"
-#include "training/ui/TextBoxPanel.h"
-#include "training/ui/TextReplay.h"
-#include "training/ui/TextTyping.h"
+#include "app/VolumeMixer.h"
+#include "common/ui/Beep.h"
+#include "common/ui/MessageDialog.h"
+#include "common/ui/UpDown.h"
+#include "modes/ui/ModeChooser.h"
+#include "training/lists/ui/ListModes.h"
+#include "training/lists/ui/ListPlayback.h"
+#include "training/textbox/ui/TextBoxMode.h"
+#include "training/textbox/ui/TextBoxPanel.h"
+#include "training/lists/ui/AbbreviationListView.h"
+#include "training/lists/ui/AlphabetListView.h"
+#include "training/lists/ui/QCodeListView.h"
+#include "training/textbox/ui/TextTyping.h"
 
 namespace velumi {
 namespace {
-
-struct LanguageItem {
-    char letter;
-    const char* command;
-};
-constexpr std::array<LanguageItem, 7> kLanguages{{{'E', "English1"},
-                                                   {'F', "Francais1"},
-                                                   {'D', "Deutsch1"},
-                                                   {'I', "Italiano1"},
-                                                   {'P', "Portugues1"},
-                                                   {'S', "Espagnol1"},
-                                                   {'M', "Magyar1"}}};
 
 constexpr int kLeftColumnWidth = 300;
 
 }  // namespace
 
 MainWindow::MainWindow(SoundOutput& output, const QStringList& parameters, const QString& settingsFolder,
-               const QString& dataFolder)
-    : host_(*this), sequencer(output, state.table, host_) {
-    setObjectName(QStringLiteral("MainWindow"));
-    sequencer.synth.rng.reseed(std::random_device{}());  // other noise and fading at every run
+                       const QString& dataFolder)
+    : host_(state_, modes_,
+            {[this] { showStopButton(); }, [this] { stopControl_->endOfPlayback(); },
+             [this] { quit_->terminate(QuitSequence::kFatalStatus); }}),
+      sequencer_(output, state_.table, host_) {
+    setObjectName(QStringLiteral("TForm1"));
+    sequencer_.synth.rng.reseed(std::random_device{}());  // other noise and fading at every run
     setWindowTitle(QString::fromUtf8(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/velumi.svg")));
     setMaximumSize(kMaximumSize);
     // The message dialog comes first: the initialisation below may warn.
-    messageDialog = new MessageDialog(this);
-    state.settingsFolder = settingsFolder;
-    state.dataFolder = dataFolder;
-    quit_ = std::make_unique<QuitSequence>(*this);
+    messageDialog_ = new MessageDialog(this);
+    state_.settingsFolder = settingsFolder;
+    state_.dataFolder = dataFolder;
 
-    menus = new MainMenu(*this);
+    menus_ = new MainMenu(*this);
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
     layout->addWidget(buildLeftColumn());
     layout->addWidget(buildWorkAreas(), 1);
     setCentralWidget(central);
     buildPlaybackControl();
+    buildModeHelpers();
     connectControls();
     connectMenus();
     connectHiddenCommands();
-    listPlayback = new ListPlayback(sequencer, *modeChooser, *textBox->replayTextButton, this);
-    listPlayback->connectLists(*alphabetList, *qCodeList, *abbreviationList);
-    typing_->setLists({alphabetList, qCodeList, abbreviationList});
-    editingPanels = new EditingPanels(*this);
-    listModeChange_ = std::make_unique<ListModeChange>(*this);
+    quit_ = std::make_unique<QuitSequence>(QuitSequence::Parts{
+        sequencer_, state_, modes_, [this] { return editingPanels_->closeOpenEditingPanel(); },
+        [this] { stopControl_->stopStandby(); }, [this] { return !settings_ || settings_->write(); }});
     modeCommand(Mode::Alphabet);
     move(kDesignedPosition);
 
-    MainWindowStartup(*this, parameters).run();
+    initialise(parameters);
 }
 
 MainWindow::~MainWindow() = default;
 
+// The text box, the mode chooser, speed and level, then Stop and Quit, in
+// this order: it is the order of the keyboard focus too.
 QWidget* MainWindow::buildLeftColumn() {
-    auto* column = new QWidget(this);
-    column->setFixedWidth(kLeftColumnWidth);
-    auto* layout = new QVBoxLayout(column);
+    textBoxColumn_ = new QWidget(this);
+    textBoxColumn_->setFixedWidth(kLeftColumnWidth);
+    workAreaHost_ = new QWidget(this);
+    workAreaHost_->setObjectName(QStringLiteral("PanelWorkArea"));
+    services_ = std::make_unique<ModeServices>(ModeServices{
+        sequencer_, state_, *menus_, [this](Mode mode) -> QAbstractButton& { return *modeChooser_->button(mode); },
+        *workAreaHost_, *textBoxColumn_, [this] { showStopButton(); }, [this] { setPlaySourcesEnabled(false); },
+        [this] { return stopControl_->continuousReplay(); },
+        [this](ModeController& who) { stopControl_->startStandby(who); },
+        [this](Mode chosen, const ModeController& asking) { modeChange_->restOtherModes(chosen, asking); }});
+    textBox_ = &modes_.add<TextBoxMode>(*services_);
+    modeChooser_ = new ModeChooser(textBoxColumn_);
+    soundControls_ = new SoundControls(textBoxColumn_);
+    auto* layout = new QVBoxLayout(textBoxColumn_);
     layout->setContentsMargins(0, 0, 0, 0);
-    textBox = new TextBoxPanel(column);
-    modeChooser = new ModeChooser(column);
-    soundControls = new SoundControls(column);
-    layout->addWidget(textBox, 1);
-    layout->addWidget(modeChooser);
-    layout->addWidget(soundControls);
-    layout->addWidget(buildStopQuit(column));
-    typing_ = new TextTyping({sequencer, state.table, state.shortcuts, state.play, *textBox->textEdit,
-                              *textBox->replayTextButton},
-                             [this] { return command(QStringLiteral("MenuDelayedPlay"))->isChecked(); });
-    return column;
+    layout->addWidget(&textBox_->panel(), 1);
+    layout->addWidget(modeChooser_);
+    layout->addWidget(soundControls_);
+    layout->addWidget(buildStopQuit(textBoxColumn_));
+    return textBoxColumn_;
 }
 
-void MainWindow::buildPlaybackControl() {
-    stopControl = new StopControl(*this);
-    TextReplay::Hooks hooks;
-    hooks.continuousReplay = [this] { return stopControl->continuousReplay(); };
-    hooks.lockPlaySources = [this] { setPlaySourcesEnabled(false); };
-    hooks.showStopButton = [this] { showStopButton(); };
-    textReplay = new TextReplay(*textBox, sequencer, state, std::move(hooks), this);
-    connect(textBox->clearTextButton, &QToolButton::clicked, textReplay, &TextReplay::clearText);
-    for (int i = 0; i < TextBoxPanel::kMessageCount; ++i)
-        connect(textBox->messageButtons[static_cast<size_t>(i)], &QPushButton::clicked, textReplay,
-                [this, i] { textReplay->playMessage(i + 1); });
-    connect(stopButton, &QPushButton::pressed, stopControl, &StopControl::stopPressed);
-    const std::pair<const char*, int> standby[] = {{"MenuNoBoucle", 0},
-                                                   {"MenuStanby1s", 1000},
-                                                   {"MenuStandby10s", 10000},
-                                                   {"MenuStandby60s", 60000},
-                                                   {"menuStandby300s", 300000}};
-    for (const auto& [name, ms] : standby) onCommand(name, [this, ms = ms] { stopControl->chooseStandby(ms); });
+// Every other mode, its work area in one place with the others: exactly
+// one is visible at a time.
+QWidget* MainWindow::buildWorkAreas() {
+    lists_ = &velumi::registerModes(modes_, *services_, *textBox_);
+    if (!modes_.complete()) qFatal("a mode of the Choice group has no controller");
+    textBox_->typing().setLists({&lists_->alphabet(), &lists_->qCodes(), &lists_->abbreviations()});
+    auto* grid = new QGridLayout(workAreaHost_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (const ModeInfo& info : modeTable()) grid->addWidget(modes_.workArea(info.mode), 0, 0);
+    return workAreaHost_;
 }
 
 QWidget* MainWindow::buildStopQuit(QWidget* parent) {
     auto* cell = new QWidget(parent);
     auto* layout = new QGridLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
-    stopButton = new QPushButton(QStringLiteral("Stop"), cell);
-    stopButton->setObjectName(QStringLiteral("ButtonStop"));
-    stopButton->setToolTip(QStringLiteral("to Stop Quiz, random, text or file"));
-    quitButton = new QPushButton(QStringLiteral("Quit"), cell);
-    quitButton->setObjectName(QStringLiteral("ButtonQuitter"));
-    quitButton->setToolTip(QStringLiteral("to exit Velumi"));
-    for (QPushButton* button : {stopButton, quitButton}) {
+    stopButton_ = new QPushButton(QStringLiteral("Stop"), cell);
+    stopButton_->setObjectName(QStringLiteral("ButtonStop"));
+    stopButton_->setToolTip(QStringLiteral("to Stop Quiz, random, text or file"));
+    quitButton_ = new QPushButton(QStringLiteral("Quit"), cell);
+    quitButton_->setObjectName(QStringLiteral("ButtonQuitter"));
+    quitButton_->setToolTip(QStringLiteral("to exit Velumi"));
+    for (QPushButton* button : {stopButton_, quitButton_}) {
         button->setMinimumHeight(34);
         layout->addWidget(button, 0, 0);  // one place: Stop stands in for Quit while playing
     }
-    stopButton->hide();
+    stopButton_->hide();
     return cell;
 }
 
-QWidget* MainWindow::buildWorkAreas() {
-    auto* host = new QWidget(this);
-    host->setObjectName(QStringLiteral("PanelWorkArea"));
-    alphabetList = new AlphabetListView(host);
-    alphabetList->build(englishReferenceLists(), state.locals, state.shortcuts);
-    qCodeList = new QCodeListView(host);
-    abbreviationList = new AbbreviationListView(host);
-    randomArea = new RandomGroupBox(host);
-    fileArea = new FilePanel(host);
-    quizArea = new QuizArea(host);
-    monitorArea = new MonitorGroupBox(host);
-    areas_ = {alphabetList, qCodeList, abbreviationList, randomArea, fileArea, quizArea, monitorArea};
-    // All areas share one place; exactly one is visible at a time.
-    auto* layout = new QGridLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* area : areas_) layout->addWidget(area, 0, 0);
-    return host;
+void MainWindow::buildPlaybackControl() {
+    stopControl_ = new StopControl(
+        StopControl::Parts{sequencer_, state_, modes_, menus_->command(Command::ContinuousReplay),
+                           [this] { return editingPanels_->closeOpenEditingPanel(); },
+                           [this] { showQuitButton(); }, [this](bool enabled) { setPlaySourcesEnabled(enabled); }},
+        this);
+    const std::pair<Command, int> standby[] = {{Command::StandbyNone, 0},
+                                               {Command::Standby1s, 1000},
+                                               {Command::Standby10s, 10000},
+                                               {Command::Standby60s, 60000},
+                                               {Command::Standby300s, 300000}};
+    for (const auto& [command, ms] : standby) onCommand(command, [this, ms = ms] { stopControl_->chooseStandby(ms); });
+}
+
+// The mode change and the panels that edit what the modes play.
+void MainWindow::buildModeHelpers() {
+    modeChange_ = std::make_unique<ModeChange>(
+        ModeChange::Parts{sequencer_, modes_, *menus_, windows_, textBox_->box()});
+    editingPanels_ = new EditingPanels(EditingPanels::Parts{*this, *workAreaHost_, state_, *menus_,
+                                                            lists_->alphabet(), textBox_->panel(),
+                                                            lists_->playback(), [this] { stopControl_->stopClicked(); },
+                                                            [this](int topic) { showHelpTopic(topic); },
+                                                            [this] { speedOrSpacingChanged(); }});
 }
 
 void MainWindow::connectControls() {
-    connect(modeChooser, &ModeChooser::modeChosen, this, &MainWindow::modeCommand);
-    connect(modeChooser, &ModeChooser::helpRequested, this, &MainWindow::showHelpTopic);
-    connect(soundControls, &SoundControls::helpRequested, this, &MainWindow::showHelpTopic);
-    connect(soundControls, &SoundControls::mixerRequested, this, [] { openVolumeMixer(); });
-    connect(soundControls->speedUpDown, &UpDown::changed, this, [this](int wpm) {
-        applySpeed(state.timing, wpm);
-        sequencer.synth.fading.randomisePhase(state.timing.wpm, sequencer.synth.rng);
+    connect(modeChooser_, &ModeChooser::modeChosen, this, &MainWindow::modeCommand);
+    connect(modeChooser_, &ModeChooser::helpRequested, this, &MainWindow::showHelpTopic);
+    connect(soundControls_, &SoundControls::helpRequested, this, &MainWindow::showHelpTopic);
+    connect(soundControls_, &SoundControls::mixerRequested, this, [] { openVolumeMixer(); });
+    connect(soundControls_->speedUpDown, &UpDown::changed, this, [this](int wpm) {
+        applySpeed(state_.timing, wpm);
+        sequencer_.synth.fading.randomisePhase(state_.timing.wpm, sequencer_.synth.rng);
         speedOrSpacingChanged();
     });
-    connect(soundControls->levelUpDown, &UpDown::changed, this,
-            [this](int levelDb) { sequencer.synth.setLevel(levelDb); });
-    connect(stopButton, &QPushButton::clicked, this, &MainWindow::stopClicked);
-    connect(quitButton, &QPushButton::clicked, this, [this] { quit_->quitWithConfirmation(); });
+    connect(soundControls_->levelUpDown, &UpDown::changed, this,
+            [this](int levelDb) { sequencer_.synth.setLevel(levelDb); });
+    connect(stopButton_, &QPushButton::pressed, stopControl_, &StopControl::stopPressed);
+    connect(stopButton_, &QPushButton::clicked, stopControl_, &StopControl::stopClicked);
+    connect(quitButton_, &QPushButton::clicked, this, [this] { quit_->quitWithConfirmation(); });
     // The cancel button: Esc stops, but only while Stop is on screen.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
-        if (stopButton->isVisible() && stopButton->isEnabled()) stopButton->click();
+        if (stopButton_->isVisible() && stopButton_->isEnabled()) stopButton_->click();
     });
 }
 
-void MainWindow::onCommand(const char* name, std::function<void()> handler) {
-    connect(command(QLatin1String(name)), &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+void MainWindow::onCommand(Command command, std::function<void()> handler) {
+    connect(&menus_->command(command), &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
 void MainWindow::connectMenus() {
-    onCommand("MenuQuit", [this] { quit_->quitWithoutConfirmation(); });
-    onCommand("MenuHelp", [this] { helpCommand(); });
-    onCommand("MenuCopy", [this] { Copy(); });
-    onCommand("MenuPaste", [this] { Paste(); });
-    onCommand("MenuSaveMonitoring", [this] { SaveMonitoringText(); });
-    onCommand("MenuSchematics", [this] { OpenSchematics(); });
-    connect(command(QStringLiteral("MenuStayOnTop")), &QAction::toggled, this, &MainWindow::setStayOnTop);
-    connect(command(QStringLiteral("MenudeleteClick")), &QAction::toggled, this,
-            [this](bool on) { sequencer.clickFiltering = on; });
+    onCommand(Command::Quit, [this] { quit_->quitWithoutConfirmation(); });
+    onCommand(Command::Help, [this] { helpCommand(); });
+    onCommand(Command::Copy, [this] { copy(); });
+    onCommand(Command::Paste, [this] { paste(); });
+    onCommand(Command::SaveMonitoring, [this] { saveMonitoringText(); });
+    onCommand(Command::Schematics, [this] { openSchematics(); });
+    connect(&menus_->command(Command::StayOnTop), &QAction::toggled, this, &MainWindow::setStayOnTop);
+    connect(&menus_->command(Command::ClickFiltering), &QAction::toggled, this,
+            [this](bool on) { sequencer_.clickFiltering = on; });
     // The weight shortens the dot only; it always starts at 3/1.
-    for (const auto& [name, weight] : {std::pair{"Poids31", 3}, std::pair{"Poids41", 4}, std::pair{"Poids51", 5}})
-        onCommand(name, [this, weight = weight] { state.timing.weight = weight; });
-}
-
-// The real speed label, the speed's hint and the spacing panel follow the
-// speed and the spacing (a speed change may have lowered V).
-void MainWindow::speedOrSpacingChanged() {
-    soundControls->setSpeedHint(QString::fromStdString(speedHint(state.timing)));
-    if (editingPanels) editingPanels->spacingPanel->showTiming();
-}
-
-void MainWindow::showToolWindow(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-void MainWindow::connectSecondaryWindows() {
-    onCommand("MenuNoise", [this] { showToolWindow(windows.noiseWindow); });
-    onCommand("MenuQSB", [this] { showToolWindow(windows.fadingWindow); });
-    onCommand("MenuDrift", [this] { showToolWindow(windows.driftWindow); });
-    onCommand("MenuNote", [this] { showToolWindow(windows.pitchWindow); });
-    for (ToolWindow* window : std::initializer_list<ToolWindow*>{windows.noiseWindow, windows.fadingWindow, windows.pitchWindow})
-        connect(window, &ToolWindow::helpRequested, this, &MainWindow::showHelpTopic);
-    connect(windows.driftWindow, &DriftWindow::pictureRequested, this,
-            [this] { showToolWindow(windows.driftPictureWindow); });
-    connect(windows.pitchWindow, &PitchWindow::pitchChanged, windows.driftWindow, &DriftWindow::followPitch);
-    connect(windows.pitchWindow, &PitchWindow::testRequested, this, &MainWindow::playTestLetter);
-}
-
-void MainWindow::playTestLetter() {
-    if (sequencer.playQueue.empty()) {
-        QPlainTextEdit* box = textBox->textEdit;
-        box->moveCursor(QTextCursor::End);
-        // As a key typed in the box: queued and started, then shown in it.
-        if (!typeCharacter(U'v') && !box->isReadOnly()) box->insertPlainText(QStringLiteral("v"));
-    }
-    showToolWindow(windows.pitchWindow);
-}
-
-namespace {
-// QObject keeps receivers() for subclasses; naming it through one gives a
-// pointer that works on any object.
-struct ReceiversPeek : QAction {
-    using QObject::receivers;
-};
-
-// Connections to a command's triggered() beyond the one that each menu
-// showing it makes for itself.
-int commandHandlers(QAction* action) {
-    const QList<QObject*> holders = action->associatedObjects();
-    const auto menus = std::count_if(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); });
-    return (action->*(&ReceiversPeek::receivers))(SIGNAL(triggered(bool))) - static_cast<int>(menus);
-}
-}  // namespace
-
-void MainWindow::markUnavailableCommands() {
-    for (QAction* action : menus->actions()) {
-        if (action->menu() || action->isCheckable() || action->isSeparator()) continue;
-        // Hidden key commands of later features stay silent, as keys do.
-        const QList<QObject*> holders = action->associatedObjects();
-        if (std::none_of(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); }))
-            continue;
-        if (commandHandlers(action) > 0) continue;
-        const QString name = action->text().remove(QLatin1Char('&'));
-        connect(action, &QAction::triggered, this,
-                [name] { MessageDialog::warn(QStringLiteral("%1 is not available yet.").arg(name)); });
-    }
+    for (const auto& [item, weight] :
+         {std::pair{Command::Weight31, 3}, std::pair{Command::Weight41, 4}, std::pair{Command::Weight51, 5}})
+        onCommand(item, [this, weight = weight] { state_.timing.weight = weight; });
 }
 
 void MainWindow::connectHiddenCommands() {
-    onCommand("MenuSpeedUp", [this] { setSpeed(speedUpStep(soundControls->speed())); });
-    onCommand("MenuSpeedDown", [this] { setSpeed(speedDownStep(soundControls->speed())); });
-    onCommand("MenuVolumeUp", [this] {
-        if (soundControls->level() < 0) setLevel(soundControls->level() + 3);
+    onCommand(Command::SpeedUp, [this] { setSpeed(speedUpStep(soundControls_->speed())); });
+    onCommand(Command::SpeedDown, [this] { setSpeed(speedDownStep(soundControls_->speed())); });
+    onCommand(Command::VolumeUp, [this] {
+        if (soundControls_->level() < 0) setLevel(soundControls_->level() + 3);
     });
-    onCommand("MenuVolumeDown", [this] {
-        if (soundControls->level() >= -14) setLevel(soundControls->level() - 3);
+    onCommand(Command::VolumeDown, [this] {
+        if (soundControls_->level() >= -14) setLevel(soundControls_->level() - 3);
     });
 }
 
-QAction* MainWindow::command(const QString& name) const { return menus->action(name); }
+void MainWindow::initialise(const QStringList& parameters) {
+    MainWindowStartup(MainWindowStartup::Parts{*this, [this](QSize size) { setOuterSize(size); }, state_, sequencer_,
+                                               *menus_, *soundControls_, modes_, *quit_,
+                                               [this]() -> SettingsBinding& {
+                                                   settings_ = new SettingsBinding(SettingsBinding::Parts{
+                                                       *this, [this](QSize size) { setOuterSize(size); }, state_,
+                                                       *menus_, *soundControls_, sequencer_, *modeChooser_, modes_,
+                                                       [this] { editingPanels_->reloadMessages(); }, windows_,
+                                                       [this] { editingPanels_->spacingPanel->showTiming(); }});
+                                                   return *settings_;
+                                               }},
+                      parameters)
+        .run();
+}
 
 // --- modes ---
 
-Mode MainWindow::currentMode() const { return modeChooser->selected(); }
-
-QWidget* MainWindow::workArea(Mode mode) const { return areas_[static_cast<std::size_t>(mode) - 1]; }
+Mode MainWindow::currentMode() const { return modeChooser_->selected(); }
 
 void MainWindow::modeCommand(Mode mode) {
-    if (!modeChooser->button(mode)->isChecked()) modeChooser->button(mode)->setChecked(true);
-    for (QWidget* area : areas_) area->setVisible(area == workArea(mode));
+    if (!modeChooser_->button(mode)->isChecked()) modeChooser_->button(mode)->setChecked(true);
+    QWidget* shown = workArea(mode);
+    for (const ModeInfo& info : modeTable()) workArea(info.mode)->setVisible(workArea(info.mode) == shown);
     // The on-air lamps go off and the file player shows Play (not Continue)
     // in every mode; the rest of each mode is its own.
-    if (listModeChange_) listModeChange_->modeChosen(mode);
+    if (ModeController* owner = modes_.owner(mode)) owner->modeChosen(mode);
 }
 
 // --- playback ---
 
 void MainWindow::showStopButton() {
-    stopButton->show();
-    quitButton->hide();
+    stopButton_->show();
+    quitButton_->hide();
 }
 
 void MainWindow::showQuitButton() {
-    stopButton->hide();
-    quitButton->show();
+    stopButton_->hide();
+    quitButton_->show();
 }
-
-void MainWindow::endOfPlayback() { stopControl->endOfPlayback(); }
-
-void MainWindow::stopClicked() { stopControl->stopClicked(); }
 
 void MainWindow::setPlaySourcesEnabled(bool enabled) {
-    if (enabled) listPlayback->unlockControls();  // forget what a list click had locked
-    for (QWidget* area : {static_cast<QWidget*>(alphabetList), static_cast<QWidget*>(qCodeList),
-                          static_cast<QWidget*>(abbreviationList), static_cast<QWidget*>(quizArea),
-                          static_cast<QWidget*>(monitorArea)})
-        area->setEnabled(enabled);
-    for (int m = 1; m <= kModeCount; ++m) modeChooser->button(static_cast<Mode>(m))->setEnabled(enabled);
-    for (QPushButton* button : textBox->messageButtons) button->setEnabled(enabled);
+    modes_.forEach([enabled](ModeController& mode) { mode.setSourcesEnabled(enabled); });
+    for (const ModeInfo& info : modeTable()) modeChooser_->button(info.mode)->setEnabled(enabled);
 }
-
-bool MainWindow::closeOpenEditingPanel() { return editingPanels->closeOpenEditingPanel(); }
-
-bool MainWindow::typeCharacter(char32_t key) { return typing_->typeCharacter(key); }
 
 // --- speed and level ---
 
-void MainWindow::setSpeed(int wpm) { soundControls->speedUpDown->setPosition(wpm); }
+void MainWindow::setSpeed(int wpm) { soundControls_->setSpeed(wpm); }
 
-void MainWindow::setLevel(int levelDb) { soundControls->levelUpDown->setPosition(levelDb); }
-
-// --- languages ---
-
-char MainWindow::currentLanguage() const {
-    for (const LanguageItem& item : kLanguages)
-        if (command(QLatin1String(item.command))->isChecked()) return item.letter;
-    return 'E';
-}
-
-void MainWindow::selectLanguage(char letter) {
-    for (const LanguageItem& item : kLanguages)
-        if (item.letter == letter) command(QLatin1String(item.command))->setChecked(true);
-}
+void MainWindow::setLevel(int levelDb) { soundControls_->setLevel(levelDb); }
 
 // --- help ---
 
@@ -378,22 +290,22 @@ void MainWindow::helpCommand() { showHelpTopic(helpTopicForMode(currentMode()));
 
 // --- copy and paste: the text box first, then the visible work area's text ---
 
-void MainWindow::Copy() {
-    QPlainTextEdit* box = textBox->textEdit;
-    if (box->textCursor().hasSelection()) {
-        box->copy();
+void MainWindow::copy() {
+    QPlainTextEdit& box = textBox_->box();
+    if (box.textCursor().hasSelection()) {
+        box.copy();
         return;
     }
     MessageDialog::warn(QStringLiteral("Nothing to copy! Please select a text."));
 }
 
-void MainWindow::Paste() {
-    QPlainTextEdit* box = textBox->textEdit;
+void MainWindow::paste() {
+    QPlainTextEdit& box = textBox_->box();
     // The window's focus widget, not hasFocus(): the open menu holds the focus now.
-    if (focusWidget() == box && !box->isReadOnly()) box->paste();
+    if (focusWidget() == &box && !box.isReadOnly()) box.paste();
 }
 
-void MainWindow::SaveMonitoringText() {
+void MainWindow::saveMonitoringText() {
     if (currentMode() != Mode::Monitoring) {
         beep();
         return;
@@ -402,8 +314,8 @@ void MainWindow::SaveMonitoringText() {
     MessageDialog::warn(QStringLiteral("Nothing to record !"));
 }
 
-void MainWindow::OpenSchematics() {
-    const QString picture = state.settingsFolder + QStringLiteral("pc_tx.bmp");
+void MainWindow::openSchematics() {
+    const QString picture = state_.settingsFolder + QStringLiteral("pc_tx.bmp");
     if (QFileInfo::exists(picture)) QDesktopServices::openUrl(QUrl::fromLocalFile(picture));
 }
 
@@ -460,10 +372,92 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     fitOuterSize();
-    if (!state.firstShowPending) return;
-    state.firstShowPending = false;
-    runFirstShow(*this);
-    QTimer::singleShot(0, this, [this] { runFirstIdle(*this); });
+    if (!state_.firstShowPending) return;
+    state_.firstShowPending = false;
+    firstShow();
+    QTimer::singleShot(0, this, [this] { firstIdle(); });
+}
+
+// The last mode comes back at the first show, as a click would choose it.
+void MainWindow::firstShow() {
+    const Mode mode = modeAtFirstShow(state_.lastChoice);
+    if (mode != Mode::Alphabet) modeChooser_->choose(mode);
+    startupProbe("shown");
+}
+
+// The release check starts here when "Check for a new release when opening
+// VELUMI" is ticked, once the release check exists.
+void MainWindow::firstIdle() {
+    [[maybe_unused]] const bool checkRelease = menus_->command(Command::CheckReleaseAtStart).isChecked();
+    startupProbe("idle");
+}
+
+}  // namespace velumi
+
+namespace velumi {
+namespace {
+// QObject keeps receivers() for subclasses; naming it through one gives a
+// pointer that works on any object.
+struct ReceiversPeek : QAction {
+    using QObject::receivers;
+};
+
+// Connections to a command's triggered() beyond the one that each menu
+// showing it makes for itself.
+int commandHandlers(QAction* action) {
+    const QList<QObject*> holders = action->associatedObjects();
+    const auto menus = std::count_if(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); });
+    return (action->*(&ReceiversPeek::receivers))(SIGNAL(triggered(bool))) - static_cast<int>(menus);
+}
+}  // namespace
+
+void MainWindow::speedOrSpacingChanged() {
+    soundControls_->setSpeedHint(QString::fromStdString(speedHint(state_.timing)));
+    if (editingPanels_) editingPanels_->spacingPanel->showTiming();
+}
+
+void MainWindow::showToolWindow(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MainWindow::connectSecondaryWindows() {
+    onCommand(Command::NoiseSettings, [this] { showToolWindow(windows_.noiseWindow); });
+    onCommand(Command::FadingSettings, [this] { showToolWindow(windows_.fadingWindow); });
+    onCommand(Command::DriftSettings, [this] { showToolWindow(windows_.driftWindow); });
+    onCommand(Command::PitchSettings, [this] { showToolWindow(windows_.pitchWindow); });
+    for (ToolWindow* window :
+         std::initializer_list<ToolWindow*>{windows_.noiseWindow, windows_.fadingWindow, windows_.pitchWindow})
+        connect(window, &ToolWindow::helpRequested, this, &MainWindow::showHelpTopic);
+    connect(windows_.driftWindow, &DriftWindow::pictureRequested, this,
+            [this] { showToolWindow(windows_.driftPictureWindow); });
+    connect(windows_.pitchWindow, &PitchWindow::pitchChanged, windows_.driftWindow, &DriftWindow::followPitch);
+    connect(windows_.pitchWindow, &PitchWindow::testRequested, this, &MainWindow::playTestLetter);
+}
+
+void MainWindow::playTestLetter() {
+    if (sequencer_.playQueue.empty()) {
+        QPlainTextEdit& box = textBox_->box();
+        box.moveCursor(QTextCursor::End);
+        // As a key typed in the box: queued and started, then shown in it.
+        if (!textBox_->typing().typeCharacter(U'v') && !box.isReadOnly()) box.insertPlainText(QStringLiteral("v"));
+    }
+    showToolWindow(windows_.pitchWindow);
+}
+
+void MainWindow::markUnavailableCommands() {
+    for (QAction* action : menus_->actions()) {
+        if (action->menu() || action->isCheckable() || action->isSeparator()) continue;
+        // Hidden key commands of later features stay silent, as keys do.
+        const QList<QObject*> holders = action->associatedObjects();
+        if (std::none_of(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); }))
+            continue;
+        if (commandHandlers(action) > 0) continue;
+        const QString name = action->text().remove(QLatin1Char('&'));
+        connect(action, &QAction::triggered, this,
+                [name] { MessageDialog::warn(QStringLiteral("%1 is not available yet.").arg(name)); });
+    }
 }
 
 }  // namespace velumi

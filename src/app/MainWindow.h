@@ -1,47 +1,42 @@
 #pragma once
-// MainWindow, the main window. It composes the mode chooser, the seven work
-// areas, the text box panel, speed and level, Stop/Quit and the menus, and
-// switches between the modes. Its initialisation runs during its
-// construction (see Startup); quitting is the QuitSequence's.
+// MainWindow, the program's main window. It composes the text box, the mode
+// chooser, the work areas of the modes, speed and level, Stop/Quit and the
+// menus. The modes themselves are ModeControllers (app/ModeRegistration.cpp);
+// the window calls each of their lifecycle steps in order. Its
+// initialisation runs during its construction (see Startup); quitting is the
+// QuitSequence's.
+//
+// Its parts are private: every helper gets the few collaborators it uses.
+// The accessors below serve the program entry and the tests.
 
 #include <QMainWindow>
 
-#include <array>
-#include <functional>
 #include <memory>
 
 #include "app/MainState.h"
-#include "modes/Modes.h"
 #include "app/PlaybackHost.h"
 #include "app/SecondaryWindows.h"
 #include "audio/playback/Sequencer.h"
+#include "modes/Modes.h"
+#include "modes/ui/MainMenu.h"
+#include "modes/ui/ModeRegistry.h"
 
 class QPushButton;
 
 namespace velumi {
 
-class AbbreviationListView;
-class AlphabetListView;
 class EditingPanels;
-class FilePanel;
 class HelpWindow;
-class ListModeChange;
-class ListPlayback;
-class MainMenu;
+class ListModes;
+class MessageDialog;
+class ModeChange;
 class ModeChooser;
-class MonitorGroupBox;
-class QCodeListView;
 class QuitSequence;
-class QuizArea;
-class RandomGroupBox;
 class SettingsBinding;
 class SoundControls;
 class SoundOutput;
 class StopControl;
-class MessageDialog;
-class TextReplay;
-class TextBoxPanel;
-class TextTyping;
+class TextBoxMode;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -53,82 +48,41 @@ public:
     // Builds the window and runs its initialisation with the command-line
     // `parameters` (the program name excluded).
     MainWindow(SoundOutput& output, const QStringList& parameters, const QString& settingsFolder = QString(),
-           const QString& dataFolder = QString());
+               const QString& dataFolder = QString());
     ~MainWindow() override;
 
-    MainState state;
+    MainState& state() { return state_; }
+    const MainState& state() const { return state_; }
+    Sequencer& sequencer() { return sequencer_; }
+    const Sequencer& sequencer() const { return sequencer_; }
+    SecondaryWindows& windows() { return windows_; }
+    QuitSequence& quitSequence() { return *quit_; }
+    StopControl& stopControl() { return *stopControl_; }
+    EditingPanels& editingPanels() { return *editingPanels_; }
+    SettingsBinding* settings() const { return settings_; }
+    const MainMenu& menus() const { return *menus_; }
+    QAction& command(Command command) const { return menus_->command(command); }
 
-private:
-    PlaybackHost host_;  // before the sequencer, which keeps a reference to it
+    // --- modes ---
+    Mode currentMode() const;
+    QWidget* workArea(Mode mode) const { return modes_.workArea(mode); }
+    // The mode's command: shows its work area, hides the others, and tells
+    // the mode's controller.
+    void modeCommand(Mode mode);
 
-public:
-    Sequencer sequencer;
-    SecondaryWindows windows;
-    SettingsBinding* settings = nullptr;  // velumi.ini: read during initialisation, written at quit
-
-    // Controls, named as the rest of the program knows them.
-    MessageDialog* messageDialog = nullptr;  // the message dialog, created before anything may warn
-    MainMenu* menus = nullptr;
-    ModeChooser* modeChooser = nullptr;
-    TextBoxPanel* textBox = nullptr;
-    SoundControls* soundControls = nullptr;
-    AlphabetListView* alphabetList = nullptr;
-    QCodeListView* qCodeList = nullptr;
-    AbbreviationListView* abbreviationList = nullptr;
-    RandomGroupBox* randomArea = nullptr;
-    FilePanel* fileArea = nullptr;
-    QuizArea* quizArea = nullptr;
-    MonitorGroupBox* monitorArea = nullptr;
-    QPushButton* stopButton = nullptr;
-    QPushButton* quitButton = nullptr;
-    ListPlayback* listPlayback = nullptr;    // list rows and messages: queueing, locking the modes
-    EditingPanels* editingPanels = nullptr;  // local characters, shortcuts, messages
-
-    QAction* command(const QString& name) const;
     // Once the secondary windows exist: their menu commands, help and links.
     void connectSecondaryWindows();
     // Every menu command that nothing handles yet says so when chosen,
     // instead of doing nothing.
     void markUnavailableCommands();
-    // Pitch window's Test: a "v" typed into the text box, when nothing is queued.
-    void playTestLetter();
-    QuitSequence& quitSequence() { return *quit_; }
-
-    // --- modes ---
-    Mode currentMode() const;
-    QWidget* workArea(Mode mode) const;
-    // The mode's command: shows its work area and hides the six others.
-    void modeCommand(Mode mode);
-
-    // --- playback ---
-    TextReplay* textReplay = nullptr;
-    StopControl* stopControl = nullptr;
-    // Playback goes on: Stop shown in place of Quit, and back.
-    void showStopButton();
-    void showQuitButton();
-    // The queue ran empty.
-    void endOfPlayback();
-    // Stop button (and Esc while it is shown).
-    void stopClicked();
-    // The lists, the quiz and monitoring groups, the mode buttons and the
-    // six message buttons: off while a text is replayed.
-    void setPlaySourcesEnabled(bool enabled);
-    // Closes the first open editing panel through its own Exit; true when
-    // one was open (Stop and Quit then do nothing else).
-    bool closeOpenEditingPanel();
-
-    // Typing in the text box; true when the key must not reach the box.
-    bool typeCharacter(char32_t key);
 
     // --- speed and level (through their controls, as a user would) ---
     void setSpeed(int wpm);
     void setLevel(int levelDb);
 
     // --- languages: the Language menu's check marks hold the choice ---
-    // Settings letter of the checked language ('E', 'F', ...).
-    char currentLanguage() const;
-    // Checks the language's menu item; unknown letters are ignored.
-    void selectLanguage(char letter);
+    char currentLanguage() const { return menus_->currentLanguage(); }
+    void selectLanguage(char letter) { menus_->selectLanguage(letter); }
 
     // --- help ---
     void showHelpTopic(int topic);
@@ -148,26 +102,57 @@ protected:
 
 private:
     QWidget* buildLeftColumn();
-    void buildPlaybackControl();
     QWidget* buildWorkAreas();
     QWidget* buildStopQuit(QWidget* parent);
+    void buildModeHelpers();
+    void buildPlaybackControl();
     void connectControls();
     void connectMenus();
     void connectHiddenCommands();
-    void onCommand(const char* name, std::function<void()> handler);
-    void Copy();
-    void Paste();
-    void SaveMonitoringText();
-    void OpenSchematics();
+    void initialise(const QStringList& parameters);
+    void firstShow();
+    void firstIdle();
+    void onCommand(Command command, std::function<void()> handler);
+    // Playback goes on: Stop shown in place of Quit, and back.
+    void showStopButton();
+    void showQuitButton();
+    // The play sources of every mode and the mode buttons: off while a text
+    // is replayed, on again at its end and at Stop.
+    void setPlaySourcesEnabled(bool enabled);
+    void copy();
+    void paste();
+    void saveMonitoringText();
+    void openSchematics();
     void setStayOnTop(bool on);
     void showToolWindow(QWidget* window);
+    // The real speed's hint and the spacing panel follow the speed and the
+    // spacing (a speed change may have lowered V).
     void speedOrSpacingChanged();
+    // Pitch window's Test: a "v" typed into the text box, when nothing is queued.
+    void playTestLetter();
     void fitOuterSize();
 
-    std::array<QWidget*, kModeCount> areas_{};
+    MainState state_;
+    PlaybackHost host_;  // before the sequencer, which keeps a reference to it
+    Sequencer sequencer_;
+    SecondaryWindows windows_;
+    MessageDialog* messageDialog_ = nullptr;  // created before anything may warn
+    MainMenu* menus_ = nullptr;
+    ModeChooser* modeChooser_ = nullptr;
+    SoundControls* soundControls_ = nullptr;
+    QWidget* textBoxColumn_ = nullptr;
+    QWidget* workAreaHost_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QPushButton* quitButton_ = nullptr;
+    std::unique_ptr<ModeServices> services_;
+    ModeRegistry modes_;
+    TextBoxMode* textBox_ = nullptr;
+    ListModes* lists_ = nullptr;
+    std::unique_ptr<ModeChange> modeChange_;
+    StopControl* stopControl_ = nullptr;
+    EditingPanels* editingPanels_ = nullptr;
+    SettingsBinding* settings_ = nullptr;  // velumi.ini: read during initialisation, written at quit
     std::unique_ptr<QuitSequence> quit_;
-    std::unique_ptr<ListModeChange> listModeChange_;
-    TextTyping* typing_ = nullptr;
     HelpWindow* help_ = nullptr;
     // The frame's size is known only once the window is on screen: the
     // requested outer size is reached then, unless the user resized first.

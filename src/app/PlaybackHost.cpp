@@ -1,39 +1,43 @@
 #include "app/PlaybackHost.h"
 
-#include "app/QuitSequence.h"
-#include "app/MainWindow.h"
+#include <QString>
+
 #include "common/ui/MessageDialog.h"
-#include "training/ui/TextReplay.h"
+#include "modes/ProgramState.h"
+#include "modes/ui/ModeRegistry.h"
 
 namespace velumi {
 
-TimingSettings PlaybackHost::timing() const { return form_.state.timing; }
+TimingSettings PlaybackHost::timing() const { return state_.timing; }
 
-const ShortcutLookup& PlaybackHost::shortcuts() const { return form_.state.shortcuts; }
+const ShortcutLookup& PlaybackHost::shortcuts() const { return state_.shortcuts; }
 
-bool PlaybackHost::quizPlaying() const { return form_.state.play.quizPlaying; }
+bool PlaybackHost::quizPlaying() const { return state_.play.quizPlaying; }
 
+// Impairments belong to the Random and File modes, keying to the
+// transmitter: each adds its own.
 RenderFlags PlaybackHost::renderFlags() const {
     RenderFlags flags;
-    flags.quizPlaying = form_.state.play.quizPlaying;
-    // Impairments belong to the Random and File modes, keying to the
-    // transmitter: none of them is built yet, so the signal is clean.
+    flags.quizPlaying = state_.play.quizPlaying;
+    modes_.forEach([&flags](const ModeController& mode) { mode.addRenderFlags(flags); });
     return flags;
 }
 
-void PlaybackHost::advanceHighlight() { form_.textReplay->advanceHighlight(); }
+void PlaybackHost::advanceHighlight() {
+    modes_.forEach([](ModeController& mode) { mode.characterStarting(); });
+}
 
-void PlaybackHost::showStopButton() { form_.showStopButton(); }
+void PlaybackHost::showStopButton() { hooks_.showStopButton(); }
 
-void PlaybackHost::endOfPlayback() { form_.endOfPlayback(); }
+void PlaybackHost::endOfPlayback() { hooks_.endOfPlayback(); }
 
-bool PlaybackHost::programEnding() const { return form_.state.programEnding; }
+bool PlaybackHost::programEnding() const { return state_.programEnding; }
 
 void PlaybackHost::warning(const std::string& text) { MessageDialog::warn(QString::fromStdString(text)); }
 
 void PlaybackHost::fatal(const std::string& text) {
     MessageDialog::warn(QString::fromStdString(text));
-    form_.quitSequence().terminate(QuitSequence::kFatalStatus);
+    hooks_.endFatally();
 }
 
 }  // namespace velumi

@@ -1,17 +1,29 @@
 #pragma once
 // The main window's side of the playback sequencer: what the sequencer reads
-// (timing, shortcuts, mode flags) and what it reports (playback going on,
-// end of playback, warnings). It delegates to the window.
+// (timing, shortcuts, mode flags) and what it reports (playback going on, a
+// character starting, end of playback, warnings). The modes answer through
+// their controllers; the shell's own reactions are the hooks.
+
+#include <functional>
 
 #include "audio/playback/SequencerHost.h"
 
 namespace velumi {
 
-class MainWindow;
+class ModeRegistry;
+struct ProgramState;
 
 class PlaybackHost final : public SequencerHost {
 public:
-    explicit PlaybackHost(MainWindow& form) : form_(form) {}
+    struct Hooks {
+        std::function<void()> showStopButton;
+        std::function<void()> endOfPlayback;
+        std::function<void()> endFatally;  // after a fatal warning: the program ends
+    };
+
+    // `modes` may still be empty: it is read only once playback runs.
+    PlaybackHost(ProgramState& state, const ModeRegistry& modes, Hooks hooks)
+        : state_(state), modes_(modes), hooks_(std::move(hooks)) {}
 
     TimingSettings timing() const override;
     const ShortcutLookup& shortcuts() const override;
@@ -25,7 +37,9 @@ public:
     void fatal(const std::string& text) override;
 
 private:
-    MainWindow& form_;
+    ProgramState& state_;
+    const ModeRegistry& modes_;
+    Hooks hooks_;
 };
 
 }  // namespace velumi

@@ -2,22 +2,36 @@
 // The two ways out of Velumi.
 //
 // The Quit button asks "You quit ! Are you sure ?" first (unless it only has
-// to close an open editing panel or stop the rabbit animation). The Tools
-// menu's Quit, closing the window, and the quit signals (SIGTERM, SIGINT,
-// SIGHUP) quit without a question. Both stop playback, release the sound
-// output and the ports, write the settings and end the event loop.
+// to close an open editing panel or end something a mode runs, such as the
+// rabbit animation). The Tools menu's Quit, closing the window, and the quit
+// signals (SIGTERM, SIGINT, SIGHUP) quit without a question. Both stop
+// playback, release the sound output and what every mode holds (ports,
+// capture), write the settings and end the event loop.
 
 #include <functional>
+#include <utility>
 
 namespace velumi {
 
-class MainWindow;
+class ModeRegistry;
+class Sequencer;
+struct MainState;
 
 class QuitSequence {
 public:
     static constexpr int kFatalStatus = 1;
 
-    explicit QuitSequence(MainWindow& form) : form_(form) {}
+    struct Parts {
+        Sequencer& sequencer;
+        MainState& state;
+        const ModeRegistry& modes;
+        std::function<bool()> closeOpenEditingPanel;
+        std::function<void()> stopContinuousReplay;
+        // Writes velumi.ini; false when it could not be written.
+        std::function<bool()> writeSettings;
+    };
+
+    explicit QuitSequence(Parts parts) : parts_(std::move(parts)) {}
 
     void quitWithConfirmation();
     void quitWithoutConfirmation();
@@ -32,25 +46,14 @@ public:
     std::function<void(int status)> endEventLoop;
 
 private:
-    bool rabbitAnimationRunning() const;
-    void stopRabbitAnimation();
-    bool closeOpenEditingPanel();
-    void stopQuizTimer();
-    void stopContinuousReplayTimer();
-    void resetQuizPlayButton();
     void stopPlaying();
     void closeSoundDevices();
-    void stopRecording();
-    void releaseSerialPort();
-    void parkLptPin();
-    void disablePortDriver();
-    void restoreMonitoringWindowSize();
     void writeSettings();
     bool endAfterSecondRequest();
     enum class BeepSwitch { AsItIs, On };
     void finish(BeepSwitch beep);
 
-    MainWindow& form_;
+    Parts parts_;
     bool terminated_ = false;
     bool finishing_ = false;  // devices released, the settings being written
     int status_ = 0;

@@ -13,20 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "app/MainState.h"
 #include "app/SecondaryWindows.h"
 #include "app/SoundControls.h"
-#include "app/EditingPanels.h"
-#include "app/MainWindow.h"
+#include "audio/ImpairmentControls.h"
 #include "audio/ui/DriftWindow.h"
 #include "audio/ui/FadingWindow.h"
 #include "audio/ui/NoiseWindow.h"
 #include "audio/ui/PitchWindow.h"
-#include "morse/ui/SpacingPanel.h"
+#include "audio/playback/Sequencer.h"
+#include "modes/ui/MainMenu.h"
+#include "modes/ui/ModeChooser.h"
+#include "modes/ui/ModeRegistry.h"
 #include "morse/Timing.h"
 #include "settings/SettingsOwners.h"
 #include "settings/SettingsValues.h"
-#include "training/ui/AlphabetListView.h"
-#include "training/ui/MessagesPanel.h"
 
 namespace velumi {
 namespace {
@@ -72,14 +73,15 @@ std::filesystem::path programFolder(const QString& settingsFolder) {
 
 }  // namespace
 
-SettingsBinding::SettingsBinding(MainWindow& form)
-    : QObject(&form), form_(form), folder_(programFolder(form.state.settingsFolder)) {
+SettingsBinding::SettingsBinding(Parts parts)
+    : QObject(&parts.window), parts_(std::move(parts)), folder_(programFolder(parts_.state.settingsFolder)) {
     ownTiming();
     ownSoundAndLanguage();
     ownWindow();
     ownMenuOptions();
     ownUserTables();
     ownSoundWindows();
+    parts_.modes.forEach([this](ModeController& mode) { mode.ownSettings(store_); });
 }
 
 void SettingsBinding::read() {
@@ -95,12 +97,9 @@ void SettingsBinding::read() {
 }
 
 void SettingsBinding::applyAfterReading() {
-    // The spacing read through the timing rules shows in the spacing panel.
-    if (form_.editingPanels) form_.editingPanels->spacingPanel->showTiming();
-    form_.alphabetList->refreshLocalRows(form_.state.locals);
-    form_.alphabetList->refreshShortcutRows(form_.state.shortcuts);
-    // The message boxes and the hints of the message buttons.
-    if (auto* messages = form_.findChild<MessagesPanel*>()) messages->reloadMessages();
+    parts_.modes.forEach([](ModeController& mode) { mode.afterSettingsRead(); });
+    parts_.reloadMessages();
+    if (parts_.showSpacing) parts_.showSpacing();
 }
 
 bool SettingsBinding::write() {
@@ -134,9 +133,9 @@ bool SettingsBinding::setAsideUnreadableFile() {
 // keep the real speed at 1 wpm or more. There is no spacing panel yet: the
 // values live in the timing state.
 void SettingsBinding::ownTiming() {
-    TimingSettings& timing = form_.state.timing;
+    TimingSettings& timing = parts_.state.timing;
     ownInteger(
-        store_, "SPEED", [this](int wpm) { form_.setSpeed(wpm); }, [this] { return form_.soundControls->speed(); });
+        store_, "SPEED", [this](int wpm) { parts_.sound.setSpeed(wpm); }, [this] { return parts_.sound.speed(); });
     ownInteger(
         store_, "SPACE", [&timing](int v) { applyCharSpacing(timing, v); }, [&timing] { return timing.charSpacing; });
     ownInteger(
@@ -157,14 +156,14 @@ void SettingsBinding::ownTiming() {
 
 void SettingsBinding::ownSoundAndLanguage() {
     store_.own(
-        "LANGUAGE", [this](std::string_view letter, std::size_t) { form_.selectLanguage(letter.front()); },
-        [this] { return Lines{std::string(1, form_.currentLanguage())}; });
+        "LANGUAGE", [this](std::string_view letter, std::size_t) { parts_.menus.selectLanguage(letter.front()); },
+        [this] { return Lines{std::string(1, parts_.menus.currentLanguage())}; });
     ownInteger(
-        store_, "LEVEL", [this](int db) { form_.setLevel(db); }, [this] { return form_.soundControls->level(); });
+        store_, "LEVEL", [this](int db) { parts_.sound.setLevel(db); }, [this] { return parts_.sound.level(); });
     // Read long before the output device is opened, which takes this one.
     ownInteger(
-        store_, "OSOUND", [this](int id) { form_.state.outputDeviceId = id; },
-        [this] { return form_.state.outputDeviceId; });
+        store_, "OSOUND", [this](int id) { parts_.state.outputDeviceId = id; },
+        [this] { return parts_.state.outputDeviceId; });
 }
 
 void SettingsBinding::ownWindow() {
@@ -172,10 +171,10 @@ void SettingsBinding::ownWindow() {
     // mode it was asked for rather than the Alphabet it still stands in.
     store_.own(
         "LASTCHOICE",
-        [this](std::string_view value, std::size_t) { form_.state.lastChoice = lastChoiceFromSetting(value); },
+        [this](std::string_view value, std::size_t) { parts_.state.lastChoice = lastChoiceFromSetting(value); },
         [this] {
             const int code =
-                form_.state.firstShowPending ? form_.state.lastChoice : static_cast<int>(form_.currentMode());
+                parts_.state.firstShowPending ? parts_.state.lastChoice : static_cast<int>(parts_.chooser.selected());
             return Lines{std::to_string(code)};
         });
     // WINPOS is top,left and WINDIM height,width, both of the outer frame;
@@ -184,40 +183,40 @@ void SettingsBinding::ownWindow() {
         "WINPOS",
         [this](std::string_view value, std::size_t) {
             const auto parts = commaIntegers(value, 2);
-            QPoint topLeft = form_.frameGeometry().topLeft();
+            QPoint topLeft = parts_.window.frameGeometry().topLeft();
             if (parts[0]) topLeft.setY(*parts[0]);
             if (parts[1]) topLeft.setX(*parts[1]);
-            if (onSomeScreen(topLeft)) form_.move(topLeft);
+            if (onSomeScreen(topLeft)) parts_.window.move(topLeft);
         },
         [this] {
-            const QPoint topLeft = form_.frameGeometry().topLeft();
+            const QPoint topLeft = parts_.window.frameGeometry().topLeft();
             return Lines{commaIntegersValue(std::vector<int>{topLeft.y(), topLeft.x()})};
         });
     store_.own(
         "WINDIM",
         [this](std::string_view value, std::size_t) {
             const auto parts = commaIntegers(value, 2);
-            QSize size = form_.frameGeometry().size();
+            QSize size = parts_.window.frameGeometry().size();
             if (parts[0] && *parts[0] > 0) size.setHeight(*parts[0]);
             if (parts[1] && *parts[1] > 0) size.setWidth(*parts[1]);
-            form_.setOuterSize(size);
+            parts_.setOuterSize(size);
         },
         [this] {
-            const QSize size = form_.frameGeometry().size();
+            const QSize size = parts_.window.frameGeometry().size();
             return Lines{commaIntegersValue(std::vector<int>{size.height(), size.width()})};
         });
 }
 
 void SettingsBinding::ownMenuOptions() {
-    ownMenuOption(store_, "STAYONTOP", form_.command(QStringLiteral("MenuStayOnTop")), WhenOff::Written);
-    ownMenuOption(store_, "ENTERSTOP", form_.command(QStringLiteral("MenuDiversEnter")), WhenOff::LeftOut);
-    ownMenuOption(store_, "TUNEQ", form_.command(QStringLiteral("MenudeleteClick")), WhenOff::LeftOut,
-                  [this](bool on) { form_.sequencer.clickFiltering = on; });
+    ownMenuOption(store_, "STAYONTOP", &parts_.menus.command(Command::StayOnTop), WhenOff::Written);
+    ownMenuOption(store_, "ENTERSTOP", &parts_.menus.command(Command::EnterStops), WhenOff::LeftOut);
+    ownMenuOption(store_, "TUNEQ", &parts_.menus.command(Command::ClickFiltering), WhenOff::LeftOut,
+                  [this](bool on) { parts_.sequencer.clickFiltering = on; });
 }
 
 // Shortcuts, messages and local characters: the i-th line read is entry i.
 void SettingsBinding::ownUserTables() {
-    MainState& state = form_.state;
+    MainState& state = parts_.state;
     store_.own(
         "SHORTCUT", [&state](std::string_view value, std::size_t) { state.shortcuts.loadStored(value); },
         [&state] { return state.shortcuts.storedValues(); });
@@ -237,15 +236,11 @@ void SettingsBinding::ownUserTables() {
         });
 }
 
-}  // namespace velumi
-
-namespace velumi {
-
 // Each key is applied once its window exists; until then the value waits,
 // and a window that does not exist (a test without windows) writes back
 // what was read, in the form the window would have given it.
 void SettingsBinding::ownSoundWindows() {
-    SecondaryWindows& windows = form_.windows;
+    const SecondaryWindows& windows = parts_.windows;
     PendingSoundSettings& pending = pending_;
     store_.own(
         "NOISE_LEVEL",

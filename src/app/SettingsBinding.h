@@ -9,33 +9,57 @@
 // file there; both quit paths write it.
 
 #include <QObject>
+#include <QSize>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "audio/ImpairmentControls.h"
-#include "settings/SettingsValues.h"
-
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 namespace velumi {
 
-class MainWindow;
+class MainMenu;
+class ModeController;
+class ModeChooser;
+class ModeRegistry;
+class Sequencer;
+class SoundControls;
+struct MainState;
 struct SecondaryWindows;
 
 class SettingsBinding final : public QObject {
 public:
-    // Becomes a child of `form` and takes ownership of its settings.
-    explicit SettingsBinding(MainWindow& form);
+    struct Parts {
+        QWidget& window;  // its frame's position and size: WINPOS, WINDIM
+        std::function<void(QSize outerSize)> setOuterSize;
+        MainState& state;
+        MainMenu& menus;
+        SoundControls& sound;
+        Sequencer& sequencer;
+        const ModeChooser& chooser;
+        const ModeRegistry& modes;  // each mode owns its own keys
+        // The message boxes and the hints of the message buttons.
+        std::function<void()> reloadMessages;
+        // The noise, fading, pitch and drift windows (created later).
+        const SecondaryWindows& windows;
+        // The spacing read shows in the spacing panel.
+        std::function<void()> showSpacing;
+    };
+
+    // Becomes a child of `window` and takes ownership of the settings of the
+    // shell and of every mode.
+    explicit SettingsBinding(Parts parts);
 
     // Reads velumi.ini from the program folder and applies it. A missing file
     // leaves the defaults; so does one that cannot be read, which is then
     // kept aside rather than overwritten at the next write.
     void read();
-    // What follows the last setting: the local-character and shortcut rows
-    // of the alphabet list, the message boxes.
+    // What follows the last setting: every mode's own follow-up, the
+    // message boxes.
     void applyAfterReading();
     // The noise, fading, pitch and drift settings wait for their windows,
     // which are created after the main window; applied through their
@@ -58,7 +82,7 @@ private:
     void ownSoundWindows();
     bool setAsideUnreadableFile();
 
-    MainWindow& form_;
+    Parts parts_;
     std::filesystem::path folder_;  // empty: no program folder, no settings file
     SettingsStore store_;
     SettingsReadStatus readStatus_ = SettingsReadStatus::Missing;

@@ -73,6 +73,9 @@ QToolButton* SoundControls::helpButton(const char* name, int topic) {
 int SoundControls::speed() const { return speedUpDown->position(); }
 int SoundControls::level() const { return levelUpDown->position(); }
 
+void SoundControls::setSpeed(int wpm) { speedUpDown->setPosition(wpm); }
+void SoundControls::setLevel(int levelDb) { levelUpDown->setPosition(levelDb); }
+
 void SoundControls::setSpeedHint(const QString& hint) {
     speedEdit->setToolTip(hint);
     speedUpDown->setToolTip(hint);

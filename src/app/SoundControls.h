@@ -32,6 +32,9 @@ public:
 
     int speed() const;
     int level() const;
+    // Through the up-downs, as a user would: their change signals follow.
+    void setSpeed(int wpm);
+    void setLevel(int levelDb);
     // The speed hint follows the real speed (empty when it equals the speed).
     void setSpeedHint(const QString& hint);
 

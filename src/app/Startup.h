@@ -7,25 +7,48 @@
 // At the main window's first show the last mode comes back; at the first
 // idle moment the release check may start.
 //
-// Steps that belong to features not built yet are named functions that do
-// nothing; they keep their place in the order.
+// The modes' own steps are their controllers' (ModeController): the
+// initialisation calls each step on every controller at its place.
 
 #include <QSize>
 #include <QStringList>
+#include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "app/AppFolders.h"
 
 namespace velumi {
 
-class SoundOutput;
+class MainMenu;
 class MainWindow;
+class ModeRegistry;
+class QuitSequence;
+class Sequencer;
+class SettingsBinding;
+class SoundControls;
+class SoundOutput;
+struct MainState;
 
 // The main window's initialisation, in order.
 class MainWindowStartup {
 public:
-    MainWindowStartup(MainWindow& form, QStringList parameters) : form_(form), parameters_(std::move(parameters)) {}
+    struct Parts {
+        QWidget& window;  // its controls get the hint delay
+        std::function<void(QSize outerSize)> setOuterSize;
+        MainState& state;
+        Sequencer& sequencer;
+        MainMenu& menus;
+        SoundControls& sound;
+        const ModeRegistry& modes;
+        const QuitSequence& quit;
+        // Makes the settings binding (its owners registered) at the settings step.
+        std::function<SettingsBinding&()> createSettings;
+    };
+
+    MainWindowStartup(Parts parts, QStringList parameters)
+        : parts_(std::move(parts)), parameters_(std::move(parameters)) {}
     void run();
 
     // Outer size of the main window at 100 %: 660/38 and 516/38 times the
@@ -33,40 +56,27 @@ public:
     static QSize designedSize(QSize keyPicture = {44, 44});
 
 private:
-    void raiseProcessPriority();
-    void loadCursors();
     void readScreenResolution();
-    void buildControlTables();
-    void enumerateSerialPorts();
-    void enableJoystick();
     void resetSpacing();
     void sizeWindow();
     void prepareDisplayScaling();
-    void initialiseLessonTables();
     void resetChosenCharactersAndLanguage();
     void setHintDelay();
     void readSettings();
-    void postProcessSettings();
     void applyCommandLine();
-    void defaultKidsWindowSize();
-    void prepareQuizAndLpt();
-    void applyEnglishIfStillSelected();
-    void enableSerialKeyer();
     void resetControls();
     bool allocateSoundBuffers();
-    void powerKeyer();
-    void resetDecoders();
     void openSoundOutput();
-    void applyMainZoom();
+    template <class Step>
+    void eachMode(Step step);
 
-    MainWindow& form_;
+    Parts parts_;
+    SettingsBinding* settings_ = nullptr;
     QStringList parameters_;
 };
 
-// The first show of the main window: restores the last mode.
-void runFirstShow(MainWindow& form);
-// The first idle moment after it: starts the release check when asked for.
-void runFirstIdle(MainWindow& form);
+// Probe points of the start-up benchmark (VELUMI_STARTUP_PROBE=1).
+void startupProbe(const char* event);
 
 // The whole program, from the program folder to the deferred settings.
 class Program {
@@ -74,7 +84,7 @@ public:
     Program(SoundOutput& output, const QStringList& parameters);
     ~Program();
 
-    MainWindow& mainWindow() { return *form_; }
+    MainWindow& mainWindow() { return *window_; }
     // The initialisation already ended the program (a fatal error).
     bool terminated() const;
     int exitStatus() const;
@@ -88,7 +98,7 @@ private:
     void applyModeOptions();
 
     AppFolders folders_;
-    std::unique_ptr<MainWindow> form_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace velumi

@@ -1,36 +1,38 @@
 #include "app/StopControl.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
-#include <algorithm>
+#include <utility>
 
-#include "app/MainWindow.h"
-#include "training/ui/TextBoxPanel.h"
-#include "training/ui/TextReplay.h"
+#include "audio/playback/Sequencer.h"
+#include "modes/ProgramState.h"
+#include "modes/ui/ModeRegistry.h"
 
 namespace velumi {
 
-StopControl::StopControl(MainWindow& form) : QObject(&form), form_(form) {
+StopControl::StopControl(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
     loopStandbyTimer.setInterval(kInitialStandbyMs);
     loopStandbyTimer.setSingleShot(true);
     connect(&loopStandbyTimer, &QTimer::timeout, this, &StopControl::onLoopStandbyEnded);
 }
 
 void StopControl::chooseStandby(int milliseconds) {
-    form_.command(QStringLiteral("MenuContinuous"))->setChecked(milliseconds > 0);
+    parts_.continuousReplay.setChecked(milliseconds > 0);
     if (milliseconds > 0)
         loopStandbyTimer.setInterval(milliseconds);
     else
         loopStandbyTimer.stop();
 }
 
-bool StopControl::continuousReplay() const { return form_.command(QStringLiteral("MenuContinuous"))->isChecked(); }
+bool StopControl::continuousReplay() const { return parts_.continuousReplay.isChecked(); }
+
+void StopControl::startStandby(ModeController& who) {
+    standbyOwner_ = &who;
+    loopStandbyTimer.start();  // Stop stays on screen during the standby
+}
 
 void StopControl::stopPressed() {
-    closedPanelOnPress_ = form_.closeOpenEditingPanel();
+    closedPanelOnPress_ = parts_.closeOpenEditingPanel();
     if (!closedPanelOnPress_) stopEverything();
 }
 
@@ -40,105 +42,52 @@ void StopControl::stopClicked() {
         closedPanelOnPress_ = false;
         return;
     }
-    if (form_.closeOpenEditingPanel()) return;
+    if (parts_.closeOpenEditingPanel()) return;
     stopEverything();
 }
 
+// No event is processed in here: a completion or a click that ran in the
+// middle would find the queue half reset.
 void StopControl::stopEverything() {
-    MainState& state = form_.state;
-    Sequencer& sequencer = form_.sequencer;
-    TextBoxPanel& box = *form_.textBox;
+    ProgramState& state = parts_.state;
+    Sequencer& sequencer = parts_.sequencer;
 
-    box.replayTextButton->setEnabled(!box.textEdit->document()->isEmpty());
     loopStandbyTimer.stop();
-    box.replayTextButton->setChecked(false);
-    form_.showQuitButton();
-    box.textEdit->setEnabled(true);
-    box.textEdit->setFocus();
-    form_.setPlaySourcesEnabled(true);
-
+    parts_.showQuitButton();
+    parts_.setPlaySourcesEnabled(true);
     state.play.quizPlaying = false;
     state.play.randomRunning = false;
-    keepReplayRemainder();
+    parts_.modes.forEach([](ModeController& mode) { mode.stop(); });
     sequencer.playQueue.clear();
     sequencer.leadingSilencePlayed = false;
-    state.play.typedTextPlaying = false;
 
     stopped_ = !sequencer.deviceIdle;
     if (sequencer.deviceIdle) {
         // Nothing sounds (a standby, or no sound card): nothing will report
         // the end, so it is run now.
-        const bool afterReplay = state.play.textReplaying;
         sequencer.onBufferDone(nullptr);
-        if (!sequencer.noSoundDevice) textEnd(afterReplay);
+        if (!sequencer.noSoundDevice) finishPlayback();
     }
     sequencer.synth.resetDrift();
-    QCoreApplication::processEvents();
-}
-
-// A stopped Replay Text keeps its unplayed rest for "Resume Text".
-void StopControl::keepReplayRemainder() {
-    MainState& state = form_.state;
-    Sequencer& sequencer = form_.sequencer;
-    if (!state.play.textReplaying || sequencer.playQueue.empty()) return;
-    state.textResumeRemainder = sequencer.playQueue.playQueue;
-    if (sequencer.deviceIdle || sequencer.leadingSilencePlayed) {
-        // Nothing of the head has sounded yet: it is played again on Resume.
-        state.replayHighlightLength = std::max(0, state.replayHighlightLength - 1);
-        form_.textReplay->highlightPlayedPart();
-    } else {
-        state.textResumeRemainder.erase(0, 1);  // the character now sounding finishes
-    }
-    form_.textBox->replayTextButton->setText(TextReplay::resumeCaption());
 }
 
 void StopControl::endOfPlayback() {
-    MainState& state = form_.state;
     const bool wasStopped = std::exchange(stopped_, false);
-    if (continuousReplay() && state.play.textReplaying && state.textResumeRemainder.empty() && !wasStopped) {
-        state.play.textReplaying = false;
-        form_.sequencer.playQueue.insideMaskedText = false;
-        state.loopReplaysFile = false;
-        loopStandbyTimer.start();  // Stop stays on screen during the standby
-        return;
-    }
-    const bool afterReplay = state.play.textReplaying;
-    textEnd(afterReplay);
+    if (!wasStopped && parts_.modes.anyOf([](ModeController& mode) { return mode.takeOverEndOfPlayback(); })) return;
+    finishPlayback();
 }
 
-void StopControl::textEnd(bool afterReplay) {
-    MainState& state = form_.state;
-    TextBoxPanel& box = *form_.textBox;
-    QPlainTextEdit& edit = *box.textEdit;
-
-    box.replayTextButton->setChecked(false);
-    form_.showQuitButton();
-    edit.setEnabled(true);
-    edit.setReadOnly(false);
-    box.replayTextButton->setEnabled(!edit.document()->isEmpty());
-    if (!state.textResumeRemainder.empty()) {
-        box.replayTextButton->setText(TextReplay::resumeCaption());
-        edit.setFocus();
-        form_.textReplay->highlightPlayedPart();
-    } else {
-        box.replayTextButton->setText(TextReplay::replayCaption());
-        edit.setFocus();
-        if (afterReplay) {
-            form_.textReplay->clearHighlight();
-            edit.moveCursor(QTextCursor::End);
-        }
-    }
-    state.play.textReplaying = false;
-    state.play.typedTextPlaying = false;
-    state.play.randomRunning = false;
-    form_.setPlaySourcesEnabled(true);
-    form_.sequencer.playQueue.insideMaskedText = false;
+void StopControl::finishPlayback() {
+    parts_.showQuitButton();
+    parts_.modes.forEach([](ModeController& mode) { mode.finishPlayback(); });
+    parts_.state.play.randomRunning = false;
+    parts_.setPlaySourcesEnabled(true);
+    parts_.sequencer.playQueue.insideMaskedText = false;
 }
 
 void StopControl::onLoopStandbyEnded() {
     loopStandbyTimer.stop();
-    if (form_.state.loopReplaysFile) return;  // the file player restarts the file (not built yet)
-    form_.textReplay->replayTextClicked();
+    if (ModeController* owner = std::exchange(standbyOwner_, nullptr)) owner->replayAgain();
 }
 
 }  // namespace velumi

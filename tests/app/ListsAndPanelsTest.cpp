@@ -29,12 +29,12 @@
 #include "morse/ui/LocalCharacterPanel.h"
 #include "morse/ui/ShortcutPanel.h"
 #include "support/WidgetActions.h"
-#include "training/ui/AbbreviationListView.h"
-#include "training/ui/AlphabetListView.h"
-#include "training/ui/ListPlayback.h"
-#include "training/ui/MessagesPanel.h"
-#include "training/ui/QCodeListView.h"
-#include "training/ui/TextBoxPanel.h"
+#include "training/lists/ui/AbbreviationListView.h"
+#include "training/lists/ui/AlphabetListView.h"
+#include "training/lists/ui/ListPlayback.h"
+#include "training/textbox/ui/MessagesPanel.h"
+#include "training/lists/ui/QCodeListView.h"
+#include "training/textbox/ui/TextBoxPanel.h"
 
 namespace velumi {
 namespace {
@@ -61,8 +61,8 @@ protected:
     }
 
     MainWindow& form() { return *form_; }
-    QPlainTextEdit& box() { return *form_->textBox->textEdit; }
-    EditingPanels& panels() { return *form_->editingPanels; }
+    QPlainTextEdit& box() { return control<QPlainTextEdit>("Editcaractere"); }
+    EditingPanels& panels() { return form_->editingPanels(); }
 
     template <class T = QWidget>
     T& control(const char* name) { return *testing::control<T>(*form_, name); }
@@ -73,8 +73,8 @@ protected:
     Sounds playAll() {
         output_.deliverQueued();
         for (int i = 0; i < 400 && output_.completeNext(); ++i) output_.deliverQueued();
-        const ElementLengths lengths = elementLengths(form_->state.timing);
-        const int wordGapFrames = wordGapUnits(form_->state.timing) * lengths.unit;
+        const ElementLengths lengths = elementLengths(form_->state().timing);
+        const int wordGapFrames = wordGapUnits(form_->state().timing) * lengths.unit;
         Sounds sounds;
         const std::vector<SoundBufferPtr>& written = output_.written();
         for (; heard_ < written.size(); ++heard_) {
@@ -93,7 +93,7 @@ protected:
         testing::typeText(box(), text);
     }
 
-    bool modeEnabled(Mode mode) { return form_->modeChooser->button(mode)->isEnabled(); }
+    bool modeEnabled(Mode mode) { return control<ModeChooser>("GroupBoxChoice").button(mode)->isEnabled(); }
     int enabledModeCount() {
         int count = 0;
         for (const ModeInfo& info : modeTable()) count += modeEnabled(info.mode) ? 1 : 0;
@@ -137,36 +137,36 @@ TEST_F(ListsAndPanelsTest, ListRowsPlayWhatTheyShowAndQCodesLockTheOtherModes) {
         {Mode::Abbreviations, " RPT AB : repeat all before", {".-.", ".--.", "-", kWordGap, ".-", "-..."}, true},
     };
     for (const Case& c : cases) {
-        form().modeChooser->choose(c.mode);
-        form().textBox->textEdit->setPlainText(QStringLiteral("x"));  // Replay Text has something to play
+        testing::control<ModeChooser>(form(), "GroupBoxChoice")->choose(c.mode);
+        testing::control<QPlainTextEdit>(form(), "Editcaractere")->setPlainText(QStringLiteral("x"));  // Replay Text has something to play
         auto* list = qobject_cast<ReferenceListView*>(form().workArea(c.mode));
         ASSERT_NE(list, nullptr);
         testing::clickRow(*list, rowOf(*list, c.row), Qt::LeftButton);
-        const bool playing = !form().sequencer.playQueue.empty();
+        const bool playing = !form().sequencer().playQueue.empty();
         EXPECT_EQ(playing, !c.sounds.empty()) << c.row;
         if (playing) {
             EXPECT_EQ(enabledModeCount(), c.locksOtherModes ? 1 : 7) << c.row;
             EXPECT_TRUE(modeEnabled(c.mode)) << c.row;
-            EXPECT_EQ(form().textBox->replayTextButton->isEnabled(), !c.locksOtherModes) << c.row;
+            EXPECT_EQ(testing::control<QPushButton>(form(), "ButtonReplayText")->isEnabled(), !c.locksOtherModes) << c.row;
         }
         EXPECT_EQ(playAll(), c.sounds) << c.row;
         EXPECT_EQ(enabledModeCount(), 7) << "the end of playback unlocks " << c.row;
-        EXPECT_TRUE(form().textBox->replayTextButton->isEnabled()) << c.row;
+        EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonReplayText")->isEnabled()) << c.row;
     }
 }
 
 TEST_F(ListsAndPanelsTest, ARowClickedWhilePlayingWaitsForWhatIsQueued) {
     typeInBox(QStringLiteral("tm"));
-    const int hh = rowOf(*form().alphabetList, " hh ........ Di di di di di di di dit");
-    testing::clickRow(*form().alphabetList, hh);
-    testing::clickRow(*form().alphabetList, 2);  // A
-    EXPECT_EQ(form().sequencer.playQueue.playQueue, std::string("tm\x02") + "A") << "[HH] is code 2";
+    const int hh = rowOf(*testing::control<AlphabetListView>(form(), "ListAlphabet"), " hh ........ Di di di di di di di dit");
+    testing::clickRow(*testing::control<AlphabetListView>(form(), "ListAlphabet"), hh);
+    testing::clickRow(*testing::control<AlphabetListView>(form(), "ListAlphabet"), 2);  // A
+    EXPECT_EQ(form().sequencer().playQueue.playQueue, std::string("tm\x02") + "A") << "[HH] is code 2";
     EXPECT_EQ(playAll(), (Sounds{"-", "--", "........", ".-"}));
 }
 
 TEST_F(ListsAndPanelsTest, TextBoxKeysDriveTheShownList) {
-    form().modeChooser->choose(Mode::CodeQ);
-    testing::clickRow(*form().qCodeList, 12);  // QRS
+    testing::control<ModeChooser>(form(), "GroupBoxChoice")->choose(Mode::CodeQ);
+    testing::clickRow(*testing::control<QCodeListView>(form(), "ListCodeQ"), 12);  // QRS
     EXPECT_EQ(playAll(), (Sounds{"--.-", ".-.", "..."}));
 
     typeInBox(QStringLiteral("ee"));
@@ -176,11 +176,11 @@ TEST_F(ListsAndPanelsTest, TextBoxKeysDriveTheShownList) {
     EXPECT_EQ(box().toPlainText(), QStringLiteral("ee"));
 
     QTest::keyClick(&box(), Qt::Key_Down);
-    EXPECT_EQ(form().qCodeList->currentRow(), 13);
+    EXPECT_EQ(testing::control<QCodeListView>(form(), "ListCodeQ")->currentRow(), 13);
     QTest::keyClick(&box(), Qt::Key_Return);
     EXPECT_EQ(playAll(), (Sounds{"--.-", ".-.", "-"})) << "QRT, the row Down selected";
     QTest::keyClick(&box(), Qt::Key_Up);
-    EXPECT_EQ(form().qCodeList->currentRow(), 12);
+    EXPECT_EQ(testing::control<QCodeListView>(form(), "ListCodeQ")->currentRow(), 12);
 
     // The caret does not move: the keys belong to the list.
     const int caret = box().textCursor().position();
@@ -189,45 +189,45 @@ TEST_F(ListsAndPanelsTest, TextBoxKeysDriveTheShownList) {
         EXPECT_EQ(box().textCursor().position(), caret) << key;
     }
 
-    form().modeChooser->choose(Mode::Alphabet);
-    form().alphabetList->setCurrentRow(5);
+    testing::control<ModeChooser>(form(), "GroupBoxChoice")->choose(Mode::Alphabet);
+    testing::control<AlphabetListView>(form(), "ListAlphabet")->setCurrentRow(5);
     QTest::keyClick(&box(), Qt::Key_Right);
-    EXPECT_EQ(form().alphabetList->currentRow(), 31) << "first row of the next page";
+    EXPECT_EQ(testing::control<AlphabetListView>(form(), "ListAlphabet")->currentRow(), 31) << "first row of the next page";
     QTest::keyClick(&box(), Qt::Key_Left);
-    EXPECT_EQ(form().alphabetList->currentRow(), 0);
-    EXPECT_EQ(form().qCodeList->currentRow(), 12) << "the hidden list stays where it was";
+    EXPECT_EQ(testing::control<AlphabetListView>(form(), "ListAlphabet")->currentRow(), 0);
+    EXPECT_EQ(testing::control<QCodeListView>(form(), "ListCodeQ")->currentRow(), 12) << "the hidden list stays where it was";
 }
 
 TEST_F(ListsAndPanelsTest, ChoosingAListModeStopsTheSidetoneAndGivesTheTextBoxTheKeyboard) {
-    QAction& quickRandom = *form().command(QStringLiteral("MenuQuickRandom"));
+    QAction& quickRandom = *form().menus().action(QStringLiteral("MenuQuickRandom"));
     for (Mode mode : {Mode::Alphabet, Mode::CodeQ, Mode::Abbreviations}) {
-        form().modeChooser->choose(Mode::Random);
+        testing::control<ModeChooser>(form(), "GroupBoxChoice")->choose(Mode::Random);
         quickRandom.setEnabled(true);
-        form().command(QStringLiteral("MenuListWords"))->setEnabled(false);
+        form().menus().action(QStringLiteral("MenuListWords"))->setEnabled(false);
         control("EditVitesse").setFocus();
-        form().sequencer.startSidetone();
-        form().sequencer.leadingSilencePlayed = true;
+        form().sequencer().startSidetone();
+        form().sequencer().leadingSilencePlayed = true;
 
-        QTest::mouseClick(form().modeChooser->button(mode), Qt::LeftButton, {}, QPoint(8, 8));
-        EXPECT_FALSE(form().sequencer.sidetoneOn) << modeInfo(mode).radioName;
-        EXPECT_FALSE(form().sequencer.leadingSilencePlayed);
+        QTest::mouseClick(testing::control<ModeChooser>(form(), "GroupBoxChoice")->button(mode), Qt::LeftButton, {}, QPoint(8, 8));
+        EXPECT_FALSE(form().sequencer().sidetoneOn) << modeInfo(mode).radioName;
+        EXPECT_FALSE(form().sequencer().leadingSilencePlayed);
         EXPECT_FALSE(quickRandom.isEnabled());
-        EXPECT_TRUE(form().command(QStringLiteral("MenuListWords"))->isEnabled());
+        EXPECT_TRUE(form().menus().action(QStringLiteral("MenuListWords"))->isEnabled());
         EXPECT_EQ(form().focusWidget(), &box());
         EXPECT_TRUE(form().workArea(mode)->isVisible());
     }
     // Other modes are their own business.
     control("EditVitesse").setFocus();
-    form().modeChooser->choose(Mode::Random);
+    testing::control<ModeChooser>(form(), "GroupBoxChoice")->choose(Mode::Random);
     EXPECT_NE(form().focusWidget(), &box());
 }
 
 TEST_F(ListsAndPanelsTest, LocalCharacterCreatedInThePanelSoundsInBothCasesUntilDeleted) {
-    form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
+    form().menus().action(QStringLiteral("MenuLocalCharacters"))->trigger();
     ASSERT_TRUE(panels().localCharacterPanel->isVisible());
     EXPECT_EQ(form().focusWidget(), &control<QLineEdit>("EditLocalCharacter"));
     enterLocalCharacter(QStringLiteral("é"), QStringLiteral("..-.."));
-    EXPECT_EQ(form().alphabetList->item(97)->text(), QStringLiteral(" é  ..-..  "));
+    EXPECT_EQ(testing::control<AlphabetListView>(form(), "ListAlphabet")->item(97)->text(), QStringLiteral(" é  ..-..  "));
     control<QPushButton>("ButtonLocalCaractereExit").click();
     EXPECT_FALSE(panels().localCharacterPanel->isVisible());
     EXPECT_EQ(form().focusWidget(), &box()) << "nothing plays: the text box gets the keyboard back";
@@ -236,27 +236,27 @@ TEST_F(ListsAndPanelsTest, LocalCharacterCreatedInThePanelSoundsInBothCasesUntil
     EXPECT_EQ(playAll(), (Sounds{"..-..", "..-.."}));
 
     // A right click on the row opens the panel with its character.
-    testing::clickRow(*form().alphabetList, 97, Qt::RightButton);
+    testing::clickRow(*testing::control<AlphabetListView>(form(), "ListAlphabet"), 97, Qt::RightButton);
     ASSERT_TRUE(panels().localCharacterPanel->isVisible());
     EXPECT_EQ(control<QLineEdit>("EditLocalCharacter").text(), QStringLiteral("é"));
     control<QRadioButton>("RadioButtonLocalDelete").setChecked(true);
     control<QPushButton>("ButtonLocalCaractereEnter").click();
-    EXPECT_EQ(form().alphabetList->item(97)->text(), QString());
+    EXPECT_EQ(testing::control<AlphabetListView>(form(), "ListAlphabet")->item(97)->text(), QString());
 
     typeInBox(QStringLiteral("éÉe"));
     EXPECT_EQ(playAll(), (Sounds{"."})) << "only the e has a code now";
 }
 
 TEST_F(ListsAndPanelsTest, BuiltInCharacterAsLocalNeedsAYes) {
-    form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
+    form().menus().action(QStringLiteral("MenuLocalCharacters"))->trigger();
     MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
     enterLocalCharacter(QStringLiteral("("), QStringLiteral(".."));
     EXPECT_EQ(MessageDialog::takeShownTexts(),
               QStringList{QStringLiteral(
                   "This character has already a built-in Morse code. Do you confirm its creation as local ?")});
-    EXPECT_EQ(form().state.locals.count(), 0);
-    EXPECT_EQ(form().state.table.code('('), "-.--.");
-    EXPECT_EQ(form().alphabetList->item(97)->text(), QString());
+    EXPECT_EQ(form().state().locals.count(), 0);
+    EXPECT_EQ(form().state().table.code('('), "-.--.");
+    EXPECT_EQ(testing::control<AlphabetListView>(form(), "ListAlphabet")->item(97)->text(), QString());
     EXPECT_TRUE(control<QLineEdit>("EditLocalCharacter").text().isEmpty());
 
     typeInBox(QStringLiteral("("));
@@ -264,12 +264,12 @@ TEST_F(ListsAndPanelsTest, BuiltInCharacterAsLocalNeedsAYes) {
 }
 
 TEST_F(ListsAndPanelsTest, ShortcutCreatedInThePanelExpandsInTheBox) {
-    form().command(QStringLiteral("MenuLocalShortcuts"))->trigger();
+    form().menus().action(QStringLiteral("MenuLocalShortcuts"))->trigger();
     ASSERT_TRUE(panels().shortcutPanel->isVisible());
     testing::typeInto(control<QLineEdit>("EditShortcut"), QStringLiteral("%"));
     testing::typeInto(control<QLineEdit>("EditShortcutText"), QStringLiteral("CQ CQ"));
     control<QPushButton>("ButtonShortcutEnter").click();
-    EXPECT_EQ(form().alphabetList->item(128)->text(), QStringLiteral(" % = CQ CQ"));
+    EXPECT_EQ(testing::control<AlphabetListView>(form(), "ListAlphabet")->item(128)->text(), QStringLiteral(" % = CQ CQ"));
     control<QPushButton>("ButtonShortcutExit").click();
     EXPECT_FALSE(panels().shortcutPanel->isVisible());
 
@@ -278,30 +278,30 @@ TEST_F(ListsAndPanelsTest, ShortcutCreatedInThePanelExpandsInTheBox) {
     EXPECT_EQ(playAll(), (Sounds{"-.-.", "--.-", kWordGap, "-.-.", "--.-"}));
 
     // The shortcut's row plays its text; a right click edits it.
-    testing::clickRow(*form().alphabetList, 128);
+    testing::clickRow(*testing::control<AlphabetListView>(form(), "ListAlphabet"), 128);
     EXPECT_EQ(playAll(), (Sounds{"-.-.", "--.-", kWordGap, "-.-.", "--.-"}));
-    testing::clickRow(*form().alphabetList, 128, Qt::RightButton);
+    testing::clickRow(*testing::control<AlphabetListView>(form(), "ListAlphabet"), 128, Qt::RightButton);
     ASSERT_TRUE(panels().shortcutPanel->isVisible());
     EXPECT_EQ(control<QLineEdit>("EditShortcutText").text(), QStringLiteral("CQ CQ"));
 }
 
 TEST_F(ListsAndPanelsTest, OneEditingPanelAtATimeAndStopClosesTheOpenOne) {
     const QSize windowSize = form().size();
-    form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
+    form().menus().action(QStringLiteral("MenuLocalCharacters"))->trigger();
     testing::typeInto(control<QLineEdit>("EditLocalCharacter"), QStringLiteral("ü"));
-    form().command(QStringLiteral("MenuLocalShortcuts"))->trigger();
+    form().menus().action(QStringLiteral("MenuLocalShortcuts"))->trigger();
     EXPECT_FALSE(panels().localCharacterPanel->isVisible());
     EXPECT_TRUE(control<QLineEdit>("EditLocalCharacter").text().isEmpty()) << "closed through its Exit";
     EXPECT_TRUE(panels().shortcutPanel->isVisible());
 
-    form().command(QStringLiteral("MenuLocalMessages"))->trigger();
+    form().menus().action(QStringLiteral("MenuLocalMessages"))->trigger();
     EXPECT_FALSE(panels().shortcutPanel->isVisible());
     EXPECT_TRUE(panels().messagesPanel->isVisible());
-    EXPECT_GE(form().alphabetList->width(), form().alphabetList->sizeHint().width()) << "the rows are not cut";
+    EXPECT_GE(testing::control<AlphabetListView>(form(), "ListAlphabet")->width(), testing::control<AlphabetListView>(form(), "ListAlphabet")->sizeHint().width()) << "the rows are not cut";
     EXPECT_FALSE(panels().closeOpenEditingPanel()) << "Stop leaves the messages panel alone";
     EXPECT_TRUE(panels().messagesPanel->isVisible());
 
-    form().command(QStringLiteral("MenuLocalCharacters"))->trigger();
+    form().menus().action(QStringLiteral("MenuLocalCharacters"))->trigger();
     EXPECT_FALSE(panels().messagesPanel->isVisible());
     EXPECT_EQ(form().size(), windowSize) << "the room taken by the messages panel is given back";
     EXPECT_TRUE(panels().closeOpenEditingPanel());
@@ -312,7 +312,7 @@ TEST_F(ListsAndPanelsTest, OneEditingPanelAtATimeAndStopClosesTheOpenOne) {
 
 TEST_F(ListsAndPanelsTest, MessagesPanelOpensFromAMessageButtonAndPlaysWithoutTheBox) {
     const QSize windowSize = form().size();
-    EXPECT_EQ(form().textBox->messageButtons[0]->toolTip(), QStringLiteral("73 de Q7XTR"));
+    EXPECT_EQ(testing::control<QPushButton>(form(), "ButtonMsg1")->toolTip(), QStringLiteral("73 de Q7XTR"));
     EXPECT_FALSE(panels().messagesPanel->isVisible());
 
     QPushButton& button3 = control<QPushButton>("ButtonMsg3");
@@ -334,24 +334,24 @@ TEST_F(ListsAndPanelsTest, MessagesPanelOpensFromAMessageButtonAndPlaysWithoutTh
     EXPECT_GE(control<QLineEdit>("EditMsg1").width(), 150);
 
     testing::typeInto(control<QLineEdit>("EditMsg2"), QStringLiteral("EE"));
-    EXPECT_EQ(form().textBox->messageButtons[1]->toolTip(), QStringLiteral("EE"));
+    EXPECT_EQ(testing::control<QPushButton>(form(), "ButtonMsg2")->toolTip(), QStringLiteral("EE"));
     typeInBox(QStringLiteral("t"));
     playAll();
 
-    form().textBox->replayTextButton->setEnabled(true);  // as with text in the box
+    testing::control<QPushButton>(form(), "ButtonReplayText")->setEnabled(true);  // as with text in the box
     QTest::mouseClick(&control<QLabel>("StaticTextMsg2"), Qt::LeftButton);
     EXPECT_EQ(enabledModeCount(), 0);
-    EXPECT_FALSE(form().textBox->replayTextButton->isEnabled());
+    EXPECT_FALSE(testing::control<QPushButton>(form(), "ButtonReplayText")->isEnabled());
     EXPECT_EQ(playAll(), (Sounds{".", "."}));
     EXPECT_EQ(box().toPlainText(), QStringLiteral("t")) << "the box is left alone";
     EXPECT_EQ(enabledModeCount(), 7);
-    EXPECT_TRUE(form().textBox->replayTextButton->isEnabled());
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonReplayText")->isEnabled());
 
     // The window makes room for the widest list beside the panel, and
     // narrows again once the panel is closed.
-    form().modeChooser->choose(Mode::CodeQ);
+    testing::control<ModeChooser>(form(), "GroupBoxChoice")->choose(Mode::CodeQ);
     for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents();  // one layout level per pass
-    EXPECT_GE(form().qCodeList->width(), form().qCodeList->sizeHint().width()) << "the rows are not cut";
+    EXPECT_GE(testing::control<QCodeListView>(form(), "ListCodeQ")->width(), testing::control<QCodeListView>(form(), "ListCodeQ")->sizeHint().width()) << "the rows are not cut";
     control<QWidget>("ButtonCloseMsg").setFocus();
     QTest::mouseClick(&control<QWidget>("ButtonCloseMsg"), Qt::LeftButton);
     EXPECT_FALSE(panels().messagesPanel->isVisible());

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/HelpWindow.h"
-#include "app/MainMenu.h"
+#include "modes/ui/MainMenu.h"
 #include "modes/ui/ModeChooser.h"
 #include "app/QuitSequence.h"
 #include "app/SoundControls.h"
@@ -32,7 +32,8 @@
 #include "app/MainWindow.h"
 #include "common/ui/MessageDialog.h"
 #include "app/support/MainWindowFixture.h"
-#include "training/ui/TextBoxPanel.h"
+#include "training/textbox/ui/TextBoxPanel.h"
+#include "support/WidgetActions.h"
 
 namespace velumi {
 namespace {
@@ -46,17 +47,17 @@ TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
     EXPECT_EQ(form.currentMode(), Mode::Alphabet);
     EXPECT_EQ(visibleAreas(form), std::vector<QString>{QStringLiteral("ListAlphabet")});
     EXPECT_EQ(named<QLineEdit>(form, "EditVitesse")->text(), QStringLiteral("12"));
-    EXPECT_EQ(form.state.timing.wpm, 12);
+    EXPECT_EQ(form.state().timing.wpm, 12);
     EXPECT_EQ(named<QLineEdit>(form, "EditAmplitude")->text(), QStringLiteral("-12"));
-    EXPECT_EQ(form.sequencer.synth.params.levelDb, -12);
+    EXPECT_EQ(form.sequencer().synth.params.levelDb, -12);
     EXPECT_EQ(form.frameGeometry(), QRect(2, 2, 764, 597));
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8(MainWindow::kTitle));
-    EXPECT_TRUE(form.state.startupComplete);
-    EXPECT_FALSE(form.state.firstShowPending);
-    EXPECT_FALSE(form.state.soundUnavailable);
+    EXPECT_TRUE(form.state().startupComplete);
+    EXPECT_FALSE(form.state().firstShowPending);
+    EXPECT_FALSE(form.state().soundUnavailable);
     EXPECT_TRUE(output_.isOpen());
-    EXPECT_TRUE(form.quitButton->isVisible());
-    EXPECT_FALSE(form.stopButton->isVisible());
+    EXPECT_TRUE(testing::control<QPushButton>(form, "ButtonQuitter")->isVisible());
+    EXPECT_FALSE(testing::control<QPushButton>(form, "ButtonStop")->isVisible());
     EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "a first run warns about nothing";
 }
 
@@ -77,7 +78,7 @@ TEST_F(MainWindowTest, CommandLineChoosesLanguageAndSpeed) {
         MainWindow& form = start(c.parameters);
         EXPECT_EQ(form.currentLanguage(), c.language) << c.parameters.join(' ').toStdString();
         EXPECT_EQ(named<QLineEdit>(form, "EditVitesse")->text(), QString::number(c.speed));
-        EXPECT_EQ(form.state.timing.wpm, c.speed);
+        EXPECT_EQ(form.state().timing.wpm, c.speed);
         program_.reset();
     }
 }
@@ -93,7 +94,7 @@ TEST_F(MainWindowTest, ControlsAndSecondaryWindowsCarryTheirNames) {
         named(form, name);
 
     std::vector<QString> created;
-    for (QWidget* window : form.windows.inCreationOrder()) {
+    for (QWidget* window : form.windows().inCreationOrder()) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->parentWidget(), &form);
         EXPECT_TRUE(window->isWindow());
@@ -106,7 +107,7 @@ TEST_F(MainWindowTest, ControlsAndSecondaryWindowsCarryTheirNames) {
         "TFormDemo",  "TFormReport",    "TFormInfo",        "TFormPause",           "TFormSaisie",
         "TFormDrift", "TFormDriftBMP",  "TFormMonitorInfo", "TFormZoom"};
     EXPECT_EQ(created, order);
-    EXPECT_TRUE(form.windows.reportExists);
+    EXPECT_TRUE(form.windows().reportExists);
 }
 
 TEST_F(MainWindowTest, MenuCommandsHaveTheirKeysAndNoKeyIsTakenTwice) {
@@ -159,16 +160,16 @@ TEST_F(MainWindowTest, MenuCommandsHaveTheirKeysAndNoKeyIsTakenTwice) {
         {"MenuDelayDown", "Ctrl+Alt+D"},
     };
     for (const auto& [name, key] : keys) {
-        QAction* action = form.command(QString::fromStdString(name));
+        QAction* action = form.menus().action(QString::fromStdString(name));
         ASSERT_NE(action, nullptr) << name;
         EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromStdString(key))) << name;
     }
     // The second holders of the shared keys have none.
     for (const char* name : {"MenuImportLessons", "MenuDelayedPlay", "MenuContinuous", "MenuMaskedtext"})
-        EXPECT_TRUE(form.command(QLatin1String(name))->shortcut().isEmpty()) << name;
+        EXPECT_TRUE(form.menus().action(QLatin1String(name))->shortcut().isEmpty()) << name;
 
     QSet<QKeySequence> seen;
-    for (QAction* action : form.menus->actions()) {
+    for (QAction* action : form.menus().actions()) {
         if (action->shortcut().isEmpty()) continue;
         EXPECT_FALSE(seen.contains(action->shortcut())) << action->shortcut().toString().toStdString();
         seen.insert(action->shortcut());
@@ -183,7 +184,7 @@ TEST_F(MainWindowTest, MenuCommandsHaveTheirKeysAndNoKeyIsTakenTwice) {
           "MenuSoundCard", "MenuStanby1s", "MenuStandby10s", "MenuStandby60s", "MenuTextreplay", "MenuWordContent",
           "MenudeleteClick", "menuCallsigns", "menuMontrerText", "menuShow", "menuStandby300s", "menulowercase",
           "menuspacefile", "MenuQuit"})
-        EXPECT_NE(form.command(QLatin1String(name)), nullptr) << name;
+        EXPECT_NE(form.menus().action(QLatin1String(name)), nullptr) << name;
 }
 
 TEST_F(MainWindowTest, EachModeShowsOnlyItsAreaAndItsHelp) {
@@ -197,7 +198,7 @@ TEST_F(MainWindowTest, EachModeShowsOnlyItsAreaAndItsHelp) {
 
         emit button->customContextMenuRequested({});
         EXPECT_EQ(form.helpWindow()->currentTopic(), info.helpTopic) << info.radioName;
-        form.command(QStringLiteral("MenuHelp"))->trigger();
+        form.menus().action(QStringLiteral("MenuHelp"))->trigger();
         EXPECT_EQ(form.helpWindow()->currentTopic(), helpTopicForMode(info.mode)) << info.radioName;
     }
     EXPECT_TRUE(form.helpWindow()->isVisible());
@@ -207,13 +208,13 @@ TEST_F(MainWindowTest, FirstShowRestoresTheLastMode) {
     const std::map<int, Mode> cases{{1, Mode::Alphabet}, {4, Mode::Random}, {5, Mode::File}, {7, Mode::Alphabet}};
     for (const auto& [lastChoice, mode] : cases) {
         MainWindow& form = start();
-        form.state.lastChoice = lastChoice;
+        form.state().lastChoice = lastChoice;
         form.show();
         EXPECT_EQ(form.currentMode(), mode) << lastChoice;
         EXPECT_EQ(visibleAreas(form), std::vector<QString>{form.workArea(mode)->objectName()});
         // Only the first show restores it.
         form.hide();
-        form.modeChooser->choose(Mode::Quiz);
+        testing::control<ModeChooser>(form, "GroupBoxChoice")->choose(Mode::Quiz);
         form.show();
         EXPECT_EQ(form.currentMode(), Mode::Quiz);
         program_.reset();
@@ -222,27 +223,27 @@ TEST_F(MainWindowTest, FirstShowRestoresTheLastMode) {
 
 TEST_F(MainWindowTest, TypingPlaysEachCharacterThroughTheSequencer) {
     MainWindow& form = startShown();
-    QPlainTextEdit* box = form.textBox->textEdit;
+    QPlainTextEdit* box = testing::control<QPlainTextEdit>(form, "Editcaractere");
     QTest::keyClicks(box, QStringLiteral("ab"));
     EXPECT_EQ(box->toPlainText(), QStringLiteral("ab"));
-    EXPECT_TRUE(form.state.play.typedTextPlaying);
-    EXPECT_TRUE(form.stopButton->isVisible()) << "Stop stands in for Quit while playing";
-    EXPECT_FALSE(form.quitButton->isVisible());
+    EXPECT_TRUE(form.state().play.typedTextPlaying);
+    EXPECT_TRUE(testing::control<QPushButton>(form, "ButtonStop")->isVisible()) << "Stop stands in for Quit while playing";
+    EXPECT_FALSE(testing::control<QPushButton>(form, "ButtonQuitter")->isVisible());
     ASSERT_FALSE(output_.written().empty());
     EXPECT_EQ(test::peakOf(output_.written().front()->samples), 0) << "playback starts with a silence";
 
     playAll();
     EXPECT_EQ(soundedCharacters(form), (std::vector<std::string>{".-", "-..."}));
-    EXPECT_TRUE(form.sequencer.playQueue.empty());
-    EXPECT_FALSE(form.state.play.typedTextPlaying);
-    EXPECT_TRUE(form.quitButton->isVisible());
-    EXPECT_FALSE(form.stopButton->isVisible());
+    EXPECT_TRUE(form.sequencer().playQueue.empty());
+    EXPECT_FALSE(form.state().play.typedTextPlaying);
+    EXPECT_TRUE(testing::control<QPushButton>(form, "ButtonQuitter")->isVisible());
+    EXPECT_FALSE(testing::control<QPushButton>(form, "ButtonStop")->isVisible());
 }
 
 TEST_F(MainWindowTest, TypingEdges) {
     MainWindow& form = startShown();
-    QPlainTextEdit* box = form.textBox->textEdit;
-    const std::string& queue = form.sequencer.playQueue.playQueue;
+    QPlainTextEdit* box = testing::control<QPlainTextEdit>(form, "Editcaractere");
+    const std::string& queue = form.sequencer().playQueue.playQueue;
 
     // Backspace takes back the last character not yet sounded.
     QTest::keyClicks(box, QStringLiteral("abc"));
@@ -258,14 +259,14 @@ TEST_F(MainWindowTest, TypingEdges) {
 
     // A shortcut key without a code shows and queues its text.
     box->clear();
-    ASSERT_TRUE(form.state.shortcuts.create('%', "CQ DE"));
+    ASSERT_TRUE(form.state().shortcuts.create('%', "CQ DE"));
     QTest::keyClicks(box, QStringLiteral("%"));
     EXPECT_EQ(box->toPlainText(), QStringLiteral("CQ DE"));
     EXPECT_EQ(queue, "CQ DE");
     playAll();
 
     // "Delayed Play": typing is silent.
-    form.command(QStringLiteral("MenuDelayedPlay"))->setChecked(true);
+    form.menus().action(QStringLiteral("MenuDelayedPlay"))->setChecked(true);
     const std::size_t writtenBefore = output_.written().size();
     QTest::keyClicks(box, QStringLiteral("e"));
     EXPECT_TRUE(queue.empty());
@@ -280,18 +281,18 @@ TEST_F(MainWindowTest, StopEndsWhatStartPlays) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
     // Esc does nothing while Stop is not shown.
-    form.sequencer.playQueue.append("ee");
+    form.sequencer().playQueue.append("ee");
     QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_EQ(form.sequencer.playQueue.playQueue, "ee");
+    EXPECT_EQ(form.sequencer().playQueue.playQueue, "ee");
 
     // Start plays what is queued; Esc (Stop) empties the queue and playback ends.
-    form.sequencer.startNext();
-    ASSERT_TRUE(form.stopButton->isVisible());
+    form.sequencer().startNext();
+    ASSERT_TRUE(testing::control<QPushButton>(form, "ButtonStop")->isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_TRUE(form.sequencer.playQueue.empty());
+    EXPECT_TRUE(form.sequencer().playQueue.empty());
     playAll();
-    EXPECT_TRUE(form.quitButton->isVisible());
-    EXPECT_FALSE(form.stopButton->isVisible());
+    EXPECT_TRUE(testing::control<QPushButton>(form, "ButtonQuitter")->isVisible());
+    EXPECT_FALSE(testing::control<QPushButton>(form, "ButtonStop")->isVisible());
 }
 
 TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
@@ -307,15 +308,15 @@ TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
     MainWindow& form = start();
     for (const Case& c : speed) {
         form.setSpeed(c.from);
-        form.command(QLatin1String(c.command))->trigger();
-        EXPECT_EQ(form.soundControls->speed(), c.to) << c.command << " from " << c.from;
-        EXPECT_EQ(form.state.timing.wpm, c.to);
+        form.menus().action(QLatin1String(c.command))->trigger();
+        EXPECT_EQ(testing::control<SoundControls>(form, "PanelSpeedLevel")->speed(), c.to) << c.command << " from " << c.from;
+        EXPECT_EQ(form.state().timing.wpm, c.to);
     }
     for (const Case& c : level) {
         form.setLevel(c.from);
-        form.command(QLatin1String(c.command))->trigger();
-        EXPECT_EQ(form.soundControls->level(), c.to) << c.command << " from " << c.from;
-        EXPECT_EQ(form.sequencer.synth.params.levelDb, c.to);
+        form.menus().action(QLatin1String(c.command))->trigger();
+        EXPECT_EQ(testing::control<SoundControls>(form, "PanelSpeedLevel")->level(), c.to) << c.command << " from " << c.from;
+        EXPECT_EQ(form.sequencer().synth.params.levelDb, c.to);
     }
 }
 
@@ -339,26 +340,26 @@ TEST_F(MainWindowTest, SpeedIsTypedOrTurnedWithTheWheel) {
         QTest::keyClick(box, Qt::Key_Return);
     };
     type(QStringLiteral("25"));
-    EXPECT_EQ(form.soundControls->speed(), 25);
-    EXPECT_EQ(form.state.timing.wpm, 25);
+    EXPECT_EQ(form.state().timing.wpm, 25);
+    EXPECT_EQ(form.state().timing.wpm, 25);
 
     // Out of range, or not a number (the keys that cannot make a valid
     // value, such as a minus or a third digit, are not taken at all).
     for (const char* typed : {"71", "99", "4", "0", "x", ""}) {
         type(QString::fromLatin1(typed));
-        form.textBox->textEdit->setFocus();  // leaving the box
-        EXPECT_EQ(form.state.timing.wpm, 25) << typed;
+        named<QPlainTextEdit>(form, "Editcaractere")->setFocus();  // leaving the box
+        EXPECT_EQ(form.state().timing.wpm, 25) << typed;
         EXPECT_EQ(box->text(), QStringLiteral("25")) << typed;
     }
     type(QStringLiteral("70"));
-    EXPECT_EQ(form.state.timing.wpm, 70);
+    EXPECT_EQ(form.state().timing.wpm, 70);
     type(QStringLiteral("5"));
-    EXPECT_EQ(form.state.timing.wpm, 5);
+    EXPECT_EQ(form.state().timing.wpm, 5);
 
     turnWheel(*box, 3);
-    EXPECT_EQ(form.state.timing.wpm, 8);
+    EXPECT_EQ(form.state().timing.wpm, 8);
     turnWheel(*named<QWidget>(form, "UpDownVitesse"), -1);
-    EXPECT_EQ(form.state.timing.wpm, 7);
+    EXPECT_EQ(form.state().timing.wpm, 7);
     QTest::keyClick(box, Qt::Key_Up);
     EXPECT_EQ(box->text(), QStringLiteral("8"));
     EXPECT_TRUE(named<QLineEdit>(form, "EditAmplitude")->isReadOnly());  // the level keeps its steps
@@ -386,48 +387,48 @@ TEST_F(MainWindowTest, AltLettersAreNotSharedAndAltTReplaysTheText) {
 
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.textBox->textEdit->setPlainText(QStringLiteral("ee"));
-    form.textBox->textEdit->setFocus();
+    named<QPlainTextEdit>(form, "Editcaractere")->setPlainText(QStringLiteral("ee"));
+    named<QPlainTextEdit>(form, "Editcaractere")->setFocus();
     QTest::keyClick(form.windowHandle(), Qt::Key_T, Qt::AltModifier);
     // A mnemonic presses the button visibly, and clicks it a moment later.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.state.play.textReplaying; }, 2000));
-    EXPECT_FALSE(form.sequencer.playQueue.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.state().play.textReplaying; }, 2000));
+    EXPECT_FALSE(form.sequencer().playQueue.empty());
 }
 
 TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {
     MainWindow& form = startShown();
     MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
-    form.quitButton->click();
+    testing::control<QPushButton>(form, "ButtonQuitter")->click();
     EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
     EXPECT_FALSE(form.quitSequence().terminated());
     EXPECT_FALSE(endedWith_.has_value());
-    EXPECT_FALSE(form.state.programEnding);
+    EXPECT_FALSE(form.state().programEnding);
     EXPECT_TRUE(output_.isOpen());
     EXPECT_TRUE(form.isVisible());
     // Still playing what is typed.
-    QTest::keyClicks(form.textBox->textEdit, QStringLiteral("t"));
+    QTest::keyClicks(testing::control<QPlainTextEdit>(form, "Editcaractere"), QStringLiteral("t"));
     playAll();
     EXPECT_EQ(soundedCharacters(form), std::vector<std::string>{"-"});
 
     MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
-    form.quitButton->click();
+    testing::control<QPushButton>(form, "ButtonQuitter")->click();
     EXPECT_EQ(endedWith_, 0);
-    EXPECT_TRUE(form.state.programEnding);
-    EXPECT_TRUE(form.sequencer.quitting);
+    EXPECT_TRUE(form.state().programEnding);
+    EXPECT_TRUE(form.sequencer().quitting);
     EXPECT_FALSE(output_.isOpen());
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowQuitsWithoutQuestion) {
     MainWindow& form = startShown();
-    QTest::keyClicks(form.textBox->textEdit, QStringLiteral("abc"));
+    QTest::keyClicks(testing::control<QPlainTextEdit>(form, "Editcaractere"), QStringLiteral("abc"));
     EXPECT_FALSE(form.close()) << "the close request becomes the Quit command";
     EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
     EXPECT_EQ(endedWith_, 0);
-    EXPECT_TRUE(form.sequencer.playQueue.empty());
+    EXPECT_TRUE(form.sequencer().playQueue.empty());
     EXPECT_FALSE(output_.isOpen());
     // A second request (a signal arriving late) changes nothing.
     form.quitSequence().quitWithoutConfirmation();
-    form.quitButton->click();
+    testing::control<QPushButton>(form, "ButtonQuitter")->click();
     EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
 }
 

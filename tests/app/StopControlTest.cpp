@@ -10,8 +10,9 @@
 #include "app/support/MainWindowFixture.h"
 #include "app/EditingPanels.h"
 #include "app/StopControl.h"
-#include "training/ui/TextBoxPanel.h"
-#include "training/ui/TextReplay.h"
+#include "training/textbox/ui/TextBoxPanel.h"
+#include "training/textbox/ui/TextReplay.h"
+#include "support/WidgetActions.h"
 
 namespace velumi {
 namespace {
@@ -24,8 +25,8 @@ public:
         form_ = &startShown();
     }
 
-    QPlainTextEdit& box() { return *form().textBox->textEdit; }
-    QPushButton& replay() { return *form().textBox->replayTextButton; }
+    QPlainTextEdit& box() { return *testing::control<QPlainTextEdit>(form(), "Editcaractere"); }
+    QPushButton& replay() { return *testing::control<QPushButton>(form(), "ButtonReplayText"); }
 
     void typeText(const QString& text) {
         box().setFocus();
@@ -44,8 +45,8 @@ public:
         return done();
     }
 
-    QString selected() { return form().textReplay->highlightedText(); }
-    std::string queue() { return form().sequencer.playQueue.playQueue; }
+    QString selected() { return form().findChild<TextReplay*>()->highlightedText(); }
+    std::string queue() { return form().sequencer().playQueue.playQueue; }
 
     MainWindow* form_ = nullptr;
 };
@@ -55,34 +56,55 @@ TEST_F(StopControlTest, StopDuringReplayLetsTheSoundingCharacterFinishAndResumeP
     replay().click();
     EXPECT_TRUE(replay().isChecked());
     EXPECT_TRUE(box().isReadOnly());
-    EXPECT_TRUE(form().stopButton->isVisible());
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonStop")->isVisible());
     // Play until the second C is the one sounding.
-    ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer.deviceIdle; }));
+    ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer().deviceIdle; }));
     EXPECT_EQ(selected(), QStringLiteral("CQ C"));
 
-    form().stopButton->click();
+    testing::control<QPushButton>(form(), "ButtonStop")->click();
     EXPECT_TRUE(queue().empty());
-    EXPECT_EQ(form().state.textResumeRemainder, "Q");
+    EXPECT_EQ(form().state().textResumeRemainder, "Q");
     playAll();  // the C finishes
     EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{"-.-.", "--.-", "-.-."}));
     EXPECT_EQ(replay().text(), TextReplay::resumeCaption());
     EXPECT_EQ(selected(), QStringLiteral("CQ C"));  // the played part stays highlighted
     EXPECT_FALSE(box().isReadOnly());
-    EXPECT_TRUE(form().quitButton->isVisible());
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonQuitter")->isVisible());
 
     replay().click();  // Resume Text
     playAll();
     EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{"-.-.", "--.-", "-.-.", "--.-"}));
     EXPECT_EQ(replay().text(), TextReplay::replayCaption());
-    EXPECT_FALSE(form().state.play.textReplaying);
+    EXPECT_FALSE(form().state().play.textReplaying);
+}
+
+// Stop runs no pending event itself: a completion already waiting when Stop
+// is pressed arrives after Stop has finished, through the event loop, and
+// Stop never touches the device (the sounding character plays out).
+TEST_F(StopControlTest, StopLeavesAWaitingCompletionToTheEventLoop) {
+    box().setPlainText(QStringLiteral("EEE"));
+    replay().click();
+    ASSERT_TRUE(playUntil([&] { return queue() == "EEE" && !form().sequencer().leadingSilencePlayed; }));
+    ASSERT_TRUE(output_.completeNext());  // the first E has sounded; its completion waits
+    output_.clearCalls();
+    testing::control<QPushButton>(form(), "ButtonStop")->click();
+    EXPECT_EQ(output_.callNames(), "");
+    EXPECT_EQ(form().state().textResumeRemainder, "EE");
+    EXPECT_FALSE(form().sequencer().deviceIdle);
+
+    output_.deliverQueued();
+    EXPECT_TRUE(form().sequencer().deviceIdle);
+    EXPECT_EQ(output_.written().size(), 2U) << "the start silence and one E, nothing after the Stop";
+    EXPECT_EQ(replay().text(), TextReplay::resumeCaption());
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonQuitter")->isVisible());
 }
 
 // The played part is painted, not selected: the next key adds to the box.
 TEST_F(StopControlTest, TypingAfterAStopAddsToTheText) {
     box().setPlainText(QStringLiteral("CQ CQ"));
     replay().click();
-    ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer.deviceIdle; }));
-    form().stopButton->click();
+    ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer().deviceIdle; }));
+    testing::click(form(), "ButtonStop");
     playAll();
     EXPECT_EQ(selected(), QStringLiteral("CQ C"));
     EXPECT_FALSE(box().textCursor().hasSelection());
@@ -95,10 +117,10 @@ TEST_F(StopControlTest, TypingAfterAStopAddsToTheText) {
 // A letter and a shortcut key are both typed text: Replay Text is off while
 // they play and back once they have.
 TEST_F(StopControlTest, ReplayTextIsOffWhileTypedTextPlays) {
-    form().state.shortcuts.create('%', "TT");
+    form().state().shortcuts.create('%', "TT");
     for (const QString& typed : {QStringLiteral("e"), QStringLiteral("%")}) {
         SCOPED_TRACE(typed.toStdString());
-        form().textBox->clearTextButton->click();
+        testing::click(form(), "SpeedButtonRAZtext");
         playAll();
         typeText(typed);
         EXPECT_FALSE(replay().isEnabled());
@@ -110,8 +132,8 @@ TEST_F(StopControlTest, ReplayTextIsOffWhileTypedTextPlays) {
 TEST_F(StopControlTest, StopBeforeTheHeadSoundsResumesFromIt) {
     box().setPlainText(QStringLiteral("EE"));
     replay().click();  // the start silence is playing: nothing of "E" has sounded
-    form().stopButton->click();
-    EXPECT_EQ(form().state.textResumeRemainder, "EE");
+    testing::control<QPushButton>(form(), "ButtonStop")->click();
+    EXPECT_EQ(form().state().textResumeRemainder, "EE");
     playAll();
     EXPECT_TRUE(soundedCharacters(form()).empty());
     replay().click();
@@ -121,26 +143,26 @@ TEST_F(StopControlTest, StopBeforeTheHeadSoundsResumesFromIt) {
 
 TEST_F(StopControlTest, StopWhileTypingKeepsTheSoundingCharacterOnly) {
     typeText(QStringLiteral("abc"));
-    ASSERT_TRUE(playUntil([&] { return queue() == "abc" && !form().sequencer.leadingSilencePlayed; }));
-    form().stopButton->click();
+    ASSERT_TRUE(playUntil([&] { return queue() == "abc" && !form().sequencer().leadingSilencePlayed; }));
+    testing::control<QPushButton>(form(), "ButtonStop")->click();
     playAll();
     EXPECT_EQ(soundedCharacters(form()), std::vector<std::string>{".-"});
     EXPECT_EQ(box().toPlainText(), QStringLiteral("abc"));
-    EXPECT_TRUE(form().quitButton->isVisible());
-    EXPECT_FALSE(form().state.play.typedTextPlaying);
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonQuitter")->isVisible());
+    EXPECT_FALSE(form().state().play.typedTextPlaying);
 }
 
 TEST_F(StopControlTest, ContinuousReplayWaitsThePauseAndPlaysAgainUntilStop) {
-    form().command(QStringLiteral("MenuStanby1s"))->trigger();
-    EXPECT_TRUE(form().command(QStringLiteral("MenuContinuous"))->isChecked());
+    form().menus().action(QStringLiteral("MenuStanby1s"))->trigger();
+    EXPECT_TRUE(form().menus().action(QStringLiteral("MenuContinuous"))->isChecked());
     box().setPlainText(QStringLiteral("E"));
     replay().click();
     EXPECT_EQ(queue(), "E ");  // a word gap before the next repetition
     playAll();
-    StopControl& stop = *form().stopControl;
+    StopControl& stop = form().stopControl();
     EXPECT_TRUE(stop.loopStandbyTimer.isActive());
     EXPECT_EQ(stop.loopStandbyTimer.interval(), 1000);
-    EXPECT_TRUE(form().stopButton->isVisible());  // Stop stays during the standby
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonStop")->isVisible());  // Stop stays during the standby
     EXPECT_EQ(soundedCharacters(form()).size(), 1u);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !queue().empty(); }, 3000));
@@ -148,37 +170,37 @@ TEST_F(StopControlTest, ContinuousReplayWaitsThePauseAndPlaysAgainUntilStop) {
     EXPECT_EQ(soundedCharacters(form()).size(), 2u);
     EXPECT_TRUE(stop.loopStandbyTimer.isActive());
 
-    form().stopButton->click();  // during the standby
+    testing::control<QPushButton>(form(), "ButtonStop")->click();  // during the standby
     EXPECT_FALSE(stop.loopStandbyTimer.isActive());
     QTest::qWait(1200);
     playAll();
     EXPECT_EQ(soundedCharacters(form()).size(), 2u);
-    EXPECT_TRUE(form().quitButton->isVisible());
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonQuitter")->isVisible());
     EXPECT_FALSE(box().isReadOnly());
 
-    form().command(QStringLiteral("MenuNoBoucle"))->trigger();
-    EXPECT_FALSE(form().command(QStringLiteral("MenuContinuous"))->isChecked());
+    form().menus().action(QStringLiteral("MenuNoBoucle"))->trigger();
+    EXPECT_FALSE(form().menus().action(QStringLiteral("MenuContinuous"))->isChecked());
 }
 
 TEST_F(StopControlTest, StopWhileTheLastCharacterSoundsEndsTheLoop) {
-    form().command(QStringLiteral("MenuStanby1s"))->trigger();
+    form().menus().action(QStringLiteral("MenuStanby1s"))->trigger();
     box().setPlainText(QStringLiteral("E"));
     replay().click();
-    ASSERT_TRUE(playUntil([&] { return queue() == "E " && !form().sequencer.leadingSilencePlayed; }));
+    ASSERT_TRUE(playUntil([&] { return queue() == "E " && !form().sequencer().leadingSilencePlayed; }));
     ASSERT_TRUE(playUntil([&] { return queue() == " "; }));
-    form().stopButton->click();
+    testing::control<QPushButton>(form(), "ButtonStop")->click();
     playAll();
-    EXPECT_FALSE(form().stopControl->loopStandbyTimer.isActive());
-    EXPECT_TRUE(form().quitButton->isVisible());
+    EXPECT_FALSE(form().stopControl().loopStandbyTimer.isActive());
+    EXPECT_TRUE(testing::control<QPushButton>(form(), "ButtonQuitter")->isVisible());
 }
 
 TEST_F(StopControlTest, MessageButtonWhileTypingReplacesTheQueueWithTheMessage) {
-    form().state.messages[1] = "EE";
+    form().state().messages[1] = "EE";
     typeText(QStringLiteral("ttt"));
-    ASSERT_TRUE(playUntil([&] { return queue() == "ttt" && !form().sequencer.leadingSilencePlayed; }));
-    form().textBox->messageButtons[1]->click();
+    ASSERT_TRUE(playUntil([&] { return queue() == "ttt" && !form().sequencer().leadingSilencePlayed; }));
+    testing::control<QPushButton>(form(), "ButtonMsg2")->click();
     EXPECT_EQ(box().toPlainText(), QStringLiteral("EE"));
-    EXPECT_TRUE(form().state.play.textReplaying);
+    EXPECT_TRUE(form().state().play.textReplaying);
     playAll();
     // The "t" that was sounding finishes, then the whole message.
     EXPECT_EQ(soundedCharacters(form()), (std::vector<std::string>{"-", ".", "."}));
@@ -186,8 +208,8 @@ TEST_F(StopControlTest, MessageButtonWhileTypingReplacesTheQueueWithTheMessage) 
 
 TEST_F(StopControlTest, ClearTextEmptiesTheQueueOfTypedText) {
     typeText(QStringLiteral("ttt"));
-    ASSERT_TRUE(playUntil([&] { return !form().sequencer.leadingSilencePlayed; }));
-    form().textBox->clearTextButton->click();
+    ASSERT_TRUE(playUntil([&] { return !form().sequencer().leadingSilencePlayed; }));
+    testing::control<QToolButton>(form(), "SpeedButtonRAZtext")->click();
     EXPECT_TRUE(box().toPlainText().isEmpty());
     EXPECT_FALSE(replay().isEnabled());
     playAll();
@@ -195,13 +217,13 @@ TEST_F(StopControlTest, ClearTextEmptiesTheQueueOfTypedText) {
 }
 
 TEST_F(StopControlTest, ShortcutKeyStaysHighlightedWhileItsTextSounds) {
-    form().state.shortcuts.create('%', "TT");
+    form().state().shortcuts.create('%', "TT");
     box().setPlainText(QStringLiteral("e%e"));
     replay().click();
     std::vector<QString> highlights;
     for (int i = 0; i < 20 && output_.completeNext(); ++i) {
         output_.deliverQueued();
-        if (!form().sequencer.leadingSilencePlayed) highlights.push_back(selected());
+        if (!form().sequencer().leadingSilencePlayed) highlights.push_back(selected());
     }
     // At the end the caret goes to the end of the box, nothing selected.
     EXPECT_EQ(highlights, (std::vector<QString>{"e", "e%", "e%", "e%e", ""}));
@@ -210,7 +232,7 @@ TEST_F(StopControlTest, ShortcutKeyStaysHighlightedWhileItsTextSounds) {
 
 TEST_F(StopControlTest, StopWithAnEditingPanelOpenOnlyClosesThePanel) {
     typeText(QStringLiteral("ttt"));
-    form().editingPanels->openLocalCharacters(QString());
+    form().editingPanels().openLocalCharacters(QString());
     QWidget* panel = form().findChild<QWidget*>(QStringLiteral("PanelLocalCharacters"));
     ASSERT_TRUE(panel && panel->isVisible());
     // Esc, and a mouse press and release on Stop: each only closes the panel.
@@ -219,11 +241,11 @@ TEST_F(StopControlTest, StopWithAnEditingPanelOpenOnlyClosesThePanel) {
     QTest::keyClick(form().windowHandle(), Qt::Key_Escape);  // through the window, as a real key
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(queue(), "ttt");
-    form().editingPanels->openLocalCharacters(QString());
-    QTest::mouseClick(form().stopButton, Qt::LeftButton);
+    form().editingPanels().openLocalCharacters(QString());
+    QTest::mouseClick(testing::control<QPushButton>(form(), "ButtonStop"), Qt::LeftButton);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(queue(), "ttt");
-    QTest::mouseClick(form().stopButton, Qt::LeftButton);  // now it stops
+    QTest::mouseClick(testing::control<QPushButton>(form(), "ButtonStop"), Qt::LeftButton);  // now it stops
     EXPECT_TRUE(queue().empty());
 }
 
@@ -231,12 +253,12 @@ TEST_F(StopControlTest, ReplayRefusedWhileSomethingElsePlaysOrTheBoxIsEmpty) {
     replay().setEnabled(true);
     replay().click();  // empty box
     EXPECT_FALSE(replay().isEnabled());
-    EXPECT_FALSE(form().state.play.textReplaying);
+    EXPECT_FALSE(form().state().play.textReplaying);
 
     typeText(QStringLiteral("tt"));
     replay().click();  // the typed text still plays
     EXPECT_FALSE(replay().isChecked());
-    EXPECT_FALSE(form().state.play.textReplaying);
+    EXPECT_FALSE(form().state().play.textReplaying);
     EXPECT_EQ(queue(), "tt");
 }
 

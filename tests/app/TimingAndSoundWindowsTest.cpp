@@ -21,14 +21,15 @@
 #include <algorithm>
 
 #include "app/EditingPanels.h"
-#include "app/MainMenu.h"
+#include "modes/ui/MainMenu.h"
+#include "app/StopControl.h"
 #include "app/SoundControls.h"
 #include "app/support/MainWindowFixture.h"
 #include "audio/support/ToneRuns.h"
 #include "morse/ui/LocalCharacterPanel.h"
 #include "morse/ui/ShortcutPanel.h"
 #include "morse/ui/SpacingPanel.h"
-#include "training/ui/TextBoxPanel.h"
+#include "training/textbox/ui/TextBoxPanel.h"
 
 namespace velumi {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(TimingAndSoundWindowsTest, SpacingPanelFromItsKeysChangesTheTiming) {
     ASSERT_TRUE(panel.isVisible());
     EXPECT_EQ(form.focusWidget(), named<QSpinBox>(form, "SpinEditEspace"));
     QTest::keyClick(named<QSpinBox>(form, "SpinEditEspace"), Qt::Key_Up);
-    EXPECT_EQ(form.state.timing.charSpacing, 2);
+    EXPECT_EQ(form.state().timing.charSpacing, 2);
     EXPECT_EQ(named<QLabel>(form, "LabelVitesseCorrigee")->text(), QStringLiteral("Real speed (wpm) = 9.2"));
     EXPECT_EQ(named<QLineEdit>(form, "EditVitesse")->toolTip(), QStringLiteral("Real speed (wpm) = 9.2"));
 
@@ -80,19 +81,17 @@ TEST_F(TimingAndSoundWindowsTest, SpacingPanelFromItsKeysChangesTheTiming) {
     spacing->selectAll();
     QTest::keyClicks(spacing, QStringLiteral("15"));
     QTest::keyClick(spacing, Qt::Key_Return);
-    EXPECT_EQ(form.state.timing.charSpacing, 15);
+    EXPECT_EQ(form.state().timing.charSpacing, 15);
     form.setSpeed(5);  // D = 259 > 245
-    EXPECT_EQ(form.state.timing.charSpacing, 14);
+    EXPECT_EQ(form.state().timing.charSpacing, 14);
     EXPECT_EQ(spacing->value(), 14);
 
     // Stop, then Quit, each only close the panel.
-    form.stopButton->show();
-    form.stopButton->click();
+    form.stopControl().stopClicked();
     EXPECT_FALSE(panel.isVisible());
-    form.showQuitButton();
     press(form, QKeySequence(QStringLiteral("Ctrl+F1")));
     ASSERT_TRUE(panel.isVisible());
-    form.quitButton->click();
+    named<QPushButton>(form, "ButtonQuitter")->click();
     EXPECT_FALSE(panel.isVisible());
     EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
     EXPECT_FALSE(form.quitSequence().terminated());
@@ -102,14 +101,14 @@ TEST_F(TimingAndSoundWindowsTest, QuitWithALocalPanelOpenOnlyClosesIt) {
     MainWindow& form = shownAndActive();
     for (const char* command : {"MenuLocalCharacters", "MenuLocalShortcuts"}) {
         SCOPED_TRACE(command);
-        form.command(QLatin1String(command))->trigger();
-        form.quitButton->click();
-        EXPECT_FALSE(form.editingPanels->localCharacterPanel->isVisible());
-        EXPECT_FALSE(form.editingPanels->shortcutPanel->isVisible());
+        form.menus().action(QLatin1String(command))->trigger();
+        named<QPushButton>(form, "ButtonQuitter")->click();
+        EXPECT_FALSE(form.editingPanels().localCharacterPanel->isVisible());
+        EXPECT_FALSE(form.editingPanels().shortcutPanel->isVisible());
         EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
     }
     MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
-    form.quitButton->click();  // nothing open now: the question
+    named<QPushButton>(form, "ButtonQuitter")->click();  // nothing open now: the question
     EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
 }
 
@@ -123,10 +122,10 @@ TEST_F(TimingAndSoundWindowsTest, WeightMenuShortensTheDot) {
     for (const Case& c : {Case{"Poids51", 1250}, Case{"Poids41", 1563}, Case{"Poids31", 2083}}) {
         SCOPED_TRACE(c.item);
         const std::size_t first = output_.written().size();
-        form.command(QLatin1String(c.item))->trigger();
-        EXPECT_TRUE(form.command(QLatin1String(c.item))->isChecked());
-        form.textBox->textEdit->setFocus();
-        QTest::keyClicks(form.textBox->textEdit, QStringLiteral("a"));
+        form.menus().action(QLatin1String(c.item))->trigger();
+        EXPECT_TRUE(form.menus().action(QLatin1String(c.item))->isChecked());
+        named<QPlainTextEdit>(form, "Editcaractere")->setFocus();
+        QTest::keyClicks(named<QPlainTextEdit>(form, "Editcaractere"), QStringLiteral("a"));
         playAll();
         const std::vector<int> tones = toneLengths(first);
         ASSERT_EQ(tones.size(), 2u);
@@ -142,7 +141,7 @@ TEST_F(TimingAndSoundWindowsTest, SoundWindowsOpenFromTheirCommands) {
                                                            {"MenuDrift", "TFormDrift"},
                                                            {"MenuNote", "TFormNote"}};
     for (const auto& [command, window] : windows) {
-        form.command(QLatin1String(command))->trigger();
+        form.menus().action(QLatin1String(command))->trigger();
         EXPECT_TRUE(named(form, window)->isVisible()) << window;
     }
     EXPECT_EQ(named(form, "TFormNoise")->windowTitle(), QStringLiteral("VELUMI QRN"));
@@ -156,21 +155,21 @@ TEST_F(TimingAndSoundWindowsTest, SoundWindowsOpenFromTheirCommands) {
     named<QSlider>(form, "TrackBarNote")->setValue(10);  // 1400 Hz
     EXPECT_EQ(named<QLabel>(form, "LabelF0")->text(), QStringLiteral("F0 = 1400 Hz"));
     EXPECT_EQ(named<QLineEdit>(form, "EditFMax")->text(), QStringLiteral("1400"));
-    EXPECT_EQ(form.sequencer.synth.params.frequency, 1400);
+    EXPECT_EQ(form.sequencer().synth.params.frequency, 1400);
 }
 
 TEST_F(TimingAndSoundWindowsTest, PitchTestTypesAVWhenNothingIsQueued) {
     MainWindow& form = start();
-    form.command(QStringLiteral("MenuNote"))->trigger();
+    form.menus().action(QStringLiteral("MenuNote"))->trigger();
     auto* test = named<QToolButton>(form, "SpeedButtonPlayV");
     test->click();
-    EXPECT_EQ(form.textBox->textEdit->toPlainText(), QStringLiteral("v"));
+    EXPECT_EQ(named<QPlainTextEdit>(form, "Editcaractere")->toPlainText(), QStringLiteral("v"));
     playAll();
     EXPECT_EQ(soundedCharacters(form), std::vector<std::string>{"...-"});
 
-    form.sequencer.playQueue.append("e");  // something queued: Test does nothing
+    form.sequencer().playQueue.append("e");  // something queued: Test does nothing
     test->click();
-    EXPECT_EQ(form.textBox->textEdit->toPlainText(), QStringLiteral("v"));
+    EXPECT_EQ(named<QPlainTextEdit>(form, "Editcaractere")->toPlainText(), QStringLiteral("v"));
 }
 
 // QObject keeps receivers() for subclasses.
@@ -206,8 +205,8 @@ TEST_F(TimingAndSoundWindowsTest, EveryMenuCommandAnswers) {
 
     MessageDialog::takeShownTexts();
     MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok, MessageDialog::Scripted::Ok});
-    form.command(QStringLiteral("MenuBeacon"))->trigger();
-    form.command(QStringLiteral("MenuSoundCard"))->trigger();
+    form.menus().action(QStringLiteral("MenuBeacon"))->trigger();
+    form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
     EXPECT_EQ(MessageDialog::takeShownTexts(), (QStringList{QStringLiteral("Beacon is not available yet."),
                                                           QStringLiteral("Sound card is not available yet.")}));
 }

@@ -11,9 +11,9 @@
 #include "morse/ui/ShortcutPanel.h"
 #include "morse/Shortcuts.h"
 #include "support/WidgetActions.h"
-#include "training/ui/AlphabetListView.h"
+#include "training/lists/ui/AlphabetListView.h"
 #include "morse/CharacterPool.h"
-#include "training/ReferenceLists.h"
+#include "training/lists/ReferenceLists.h"
 
 #include <QLabel>
 #include <QRadioButton>

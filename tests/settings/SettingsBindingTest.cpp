@@ -36,7 +36,8 @@
 #include "app/SettingsBinding.h"
 #include "settings/SettingsFormat.h"
 #include "settings/SettingsKeys.h"
-#include "training/ui/AlphabetListView.h"
+#include "training/lists/ui/AlphabetListView.h"
+#include "support/WidgetActions.h"
 
 namespace velumi {
 namespace {
@@ -117,7 +118,7 @@ protected:
 
     // The Tools menu's Quit; returns what it left in velumi.ini.
     std::string quit(MainWindow& form) {
-        form.command(QStringLiteral("MenuQuit"))->trigger();
+        form.menus().action(QStringLiteral("MenuQuit"))->trigger();
         EXPECT_EQ(endedWith_, 0);
         return contents(ini());
     }
@@ -156,30 +157,30 @@ TEST_F(SettingsBindingTest, AFileWithEveryKeyComesBackByteForByte) {
     putIni(fixture);
     MainWindow& form = startShown();
 
-    EXPECT_EQ(form.soundControls->speed(), 20);
-    EXPECT_EQ(form.state.timing.wpm, 20);
-    EXPECT_EQ(form.state.timing.charSpacing, 2);
-    EXPECT_EQ(form.state.timing.wordSpacing, 3);
-    EXPECT_EQ(form.state.timing.fineWordSpacing, 2);
-    EXPECT_EQ(form.state.timing.leadingSpaces, 1);
-    EXPECT_EQ(form.state.timing.startSilence, 6);
+    EXPECT_EQ(testing::control<SoundControls>(form, "PanelSpeedLevel")->speed(), 20);
+    EXPECT_EQ(form.state().timing.wpm, 20);
+    EXPECT_EQ(form.state().timing.charSpacing, 2);
+    EXPECT_EQ(form.state().timing.wordSpacing, 3);
+    EXPECT_EQ(form.state().timing.fineWordSpacing, 2);
+    EXPECT_EQ(form.state().timing.leadingSpaces, 1);
+    EXPECT_EQ(form.state().timing.startSilence, 6);
     EXPECT_EQ(form.currentLanguage(), 'F');
-    EXPECT_EQ(form.sequencer.synth.params.levelDb, -6);
+    EXPECT_EQ(form.sequencer().synth.params.levelDb, -6);
     EXPECT_EQ(output_.calls().front().argument, 1) << "OSOUND chose the device that was opened";
     EXPECT_EQ(form.currentMode(), Mode::File);
     EXPECT_EQ(form.frameGeometry(), QRect(30, 40, 800, 620));
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(form.command(QStringLiteral("MenuDiversEnter"))->isChecked());
-    EXPECT_TRUE(form.command(QStringLiteral("MenudeleteClick"))->isChecked());
-    EXPECT_TRUE(form.sequencer.clickFiltering);
-    EXPECT_EQ(form.state.messages, (LocalMessages{"CQ CQ DE Q7XTR K", "  QRL?  ", "a=b \xE9", "", "", ""}));
-    EXPECT_EQ(form.state.shortcuts.textsFor('#'), std::vector<std::string>{"CQ CQ DE Q7XTR"});
-    ASSERT_EQ(form.state.locals.count(), 2);
-    EXPECT_EQ(form.state.table.code(0xE9), "..-..");
-    EXPECT_EQ(form.alphabetList->rows().at(97), " \xE9  ..-..  e acute");
-    EXPECT_EQ(form.alphabetList->rows().at(98), " \xF1  --.--  n tilde");
-    EXPECT_EQ(form.alphabetList->rows().at(128).substr(0, 2), " #");
-    EXPECT_EQ(form.alphabetList->rows().at(129).substr(0, 2), " %");
+    EXPECT_TRUE(form.menus().action(QStringLiteral("MenuDiversEnter"))->isChecked());
+    EXPECT_TRUE(form.menus().action(QStringLiteral("MenudeleteClick"))->isChecked());
+    EXPECT_TRUE(form.sequencer().clickFiltering);
+    EXPECT_EQ(form.state().messages, (LocalMessages{"CQ CQ DE Q7XTR K", "  QRL?  ", "a=b \xE9", "", "", ""}));
+    EXPECT_EQ(form.state().shortcuts.textsFor('#'), std::vector<std::string>{"CQ CQ DE Q7XTR"});
+    ASSERT_EQ(form.state().locals.count(), 2);
+    EXPECT_EQ(form.state().table.code(0xE9), "..-..");
+    EXPECT_EQ(testing::control<AlphabetListView>(form, "ListAlphabet")->rows().at(97), " \xE9  ..-..  e acute");
+    EXPECT_EQ(testing::control<AlphabetListView>(form, "ListAlphabet")->rows().at(98), " \xF1  --.--  n tilde");
+    EXPECT_EQ(testing::control<AlphabetListView>(form, "ListAlphabet")->rows().at(128).substr(0, 2), " #");
+    EXPECT_EQ(testing::control<AlphabetListView>(form, "ListAlphabet")->rows().at(129).substr(0, 2), " %");
 
     EXPECT_EQ(quit(form), fixture);
     EXPECT_EQ(modeOf(ini()), 0444u);
@@ -213,21 +214,21 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
 
     const std::vector<ReadingCase> cases{
         {"keys are case-sensitive", fileWith({"speed=20"}),
-         [](const MainWindow& f) { EXPECT_EQ(f.state.timing.wpm, 12); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().timing.wpm, 12); }},
         {"SPEED sets the speed box", fileWith({"SPEED=20"}),
          [](const MainWindow& f) {
              EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("EditVitesse"))->text(), QStringLiteral("20"));
-             EXPECT_EQ(f.state.timing.wpm, 20);
+             EXPECT_EQ(f.state().timing.wpm, 20);
          }},
         {"the value is everything after the first =", fileWith({"MSG=a=b", "SPEED==20"}),
          [](const MainWindow& f) {
-             EXPECT_EQ(f.state.messages[0], "a=b");
-             EXPECT_EQ(f.state.timing.wpm, 12);
+             EXPECT_EQ(f.state().messages[0], "a=b");
+             EXPECT_EQ(f.state().timing.wpm, 12);
          }},
         {"a bad number leaves the setting", fileWith({"SPEED=25", "SPEED=fast", "LEVEL= -3"}),
          [](const MainWindow& f) {
-             EXPECT_EQ(f.state.timing.wpm, 25);
-             EXPECT_EQ(f.soundControls->level(), -12);
+             EXPECT_EQ(f.state().timing.wpm, 25);
+             EXPECT_EQ(testing::control<SoundControls>(f, "PanelSpeedLevel")->level(), -12);
          }},
         {"the spacing shows in the spacing panel", fileWith({"SPACE=2", "SPACEW=3", "SPACEB=6"}),
          [](const MainWindow& f) {
@@ -238,38 +239,38 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
                        QStringLiteral("Real speed (wpm) = 7.5"));  // D = 78
          }},
         {"SPACEB takes only 0, 3, 6, 9", fileWith({"SPACEB=4"}),
-         [](const MainWindow& f) { EXPECT_EQ(f.state.timing.startSilence, 3); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().timing.startSilence, 3); }},
         {"spacing out of range is ignored", fileWith({"SPACE=31", "SPACEW=0", "SPACEL=11"}),
          [](const MainWindow& f) {
-             EXPECT_EQ(f.state.timing.charSpacing, 1);
-             EXPECT_EQ(f.state.timing.wordSpacing, 1);
-             EXPECT_EQ(f.state.timing.leadingSpaces, 0);
+             EXPECT_EQ(f.state().timing.charSpacing, 1);
+             EXPECT_EQ(f.state().timing.wordSpacing, 1);
+             EXPECT_EQ(f.state().timing.leadingSpaces, 0);
          }},
         {"LASTCHOICE=9 gives Alphabet", fileWith({"LASTCHOICE=9"}),
          [](const MainWindow& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
         {"LASTCHOICE=7 never enters Monitoring", fileWith({"LASTCHOICE=7"}),
          [](const MainWindow& f) { EXPECT_EQ(f.currentMode(), Mode::Alphabet); }},
         {"message spaces are kept", fileWith({"MSG=  QRL?  "}),
-         [](const MainWindow& f) { EXPECT_EQ(f.state.messages[0], "  QRL?  "); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().messages[0], "  QRL?  "); }},
         {"a seventh MSG is ignored", kHeader + manyMessages,
-         [](const MainWindow& f) { EXPECT_EQ(f.state.messages[5], "message 6"); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().messages[5], "message 6"); }},
         {"a 27th SHORTCUT is ignored", kHeader + manyShortcuts,
          [](const MainWindow& f) {
-             EXPECT_TRUE(f.state.shortcuts.isFull());
-             EXPECT_TRUE(f.state.shortcuts.isKey(0xC0 + 25));
-             EXPECT_FALSE(f.state.shortcuts.isKey(0xC0 + 26));
+             EXPECT_TRUE(f.state().shortcuts.isFull());
+             EXPECT_TRUE(f.state().shortcuts.isKey(0xC0 + 25));
+             EXPECT_FALSE(f.state().shortcuts.isKey(0xC0 + 26));
          }},
         {"a 27th LOCAL_CHAR is ignored", kHeader + manyLocals,
          [](const MainWindow& f) {
-             EXPECT_EQ(f.state.locals.count(), 26);
-             EXPECT_EQ(f.state.table.code(0xE0 + 25), ".-.-.-");
-             EXPECT_EQ(f.state.table.code(0xE0 + 26), "");
-             EXPECT_EQ(f.alphabetList->rows().at(97 + 25), " \xF9  .-.-.-  ");
+             EXPECT_EQ(f.state().locals.count(), 26);
+             EXPECT_EQ(f.state().table.code(0xE0 + 25), ".-.-.-");
+             EXPECT_EQ(f.state().table.code(0xE0 + 26), "");
+             EXPECT_EQ(testing::control<AlphabetListView>(f, "ListAlphabet")->rows().at(97 + 25), " \xF9  .-.-.-  ");
          }},
         {"the second LANGUAGE wins", fileWith({"LANGUAGE=D", "LANGUAGE=I", "LANGUAGE=X"}),
          [](const MainWindow& f) { EXPECT_EQ(f.currentLanguage(), 'I'); }},
         {"a byte-order mark selects UTF-8", "\xEF\xBB\xBF" + fileWith({"MSG=caf\xC3\xA9"}),
-         [](const MainWindow& f) { EXPECT_EQ(f.state.messages[0], "caf\xE9"); }},
+         [](const MainWindow& f) { EXPECT_EQ(f.state().messages[0], "caf\xE9"); }},
         {"a position off every screen keeps the designed one", fileWith({"WINPOS=-5000,-5000"}),
          [](const MainWindow& f) { EXPECT_EQ(f.frameGeometry().topLeft(), MainWindow::kDesignedPosition); }},
         {"each part of WINPOS and WINDIM that parses", fileWith({"WINPOS=x,50", "WINDIM=650,y"}),
@@ -300,7 +301,7 @@ TEST_F(SettingsBindingTest, SoundWindowKeysFollowTheirControls) {
         std::vector<std::string> written;
         std::function<void(const MainWindow&)> check;
     };
-    const auto synth = [](const MainWindow& f) -> const Synthesizer& { return f.sequencer.synth; };
+    const auto synth = [](const MainWindow& f) -> const Synthesizer& { return f.sequencer().synth; };
     const std::vector<Case> cases{
         {{"NOISE_BW=3"}, {"NOISE_BW=8"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseHoldPeriod, 8); }},
         {{"NOISE_BW=1"}, {"NOISE_BW=1"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseHoldPeriod, 1); }},
@@ -338,16 +339,16 @@ TEST_F(SettingsBindingTest, SoundWindowKeysFollowTheirControls) {
 TEST_F(SettingsBindingTest, EmptyMessagesCloseUpAtTheNextRun) {
     putIni(fileWith({"MSG=A", "MSG=", "MSG=ABC"}));
     MainWindow& first = start();
-    EXPECT_EQ(first.state.messages, (LocalMessages{"A", "", "ABC", "", "", ""}));
+    EXPECT_EQ(first.state().messages, (LocalMessages{"A", "", "ABC", "", "", ""}));
     quit(first);
-    EXPECT_EQ(start().state.messages, (LocalMessages{"A", "ABC", "", "", "", ""}));
+    EXPECT_EQ(start().state().messages, (LocalMessages{"A", "ABC", "", "", "", ""}));
 
     program_.reset();
     putIni(fileWith({"MSG=", "MSG="}));
     MainWindow& allEmpty = start();
-    EXPECT_EQ(allEmpty.state.messages, LocalMessages{});
+    EXPECT_EQ(allEmpty.state().messages, LocalMessages{});
     EXPECT_FALSE(hasLine(quit(allEmpty), "MSG=")) << "empty messages are not written";
-    EXPECT_EQ(start().state.messages, defaultLocalMessages());
+    EXPECT_EQ(start().state().messages, defaultLocalMessages());
 }
 
 // Both ways out write the file; it is left read-only, with no temporary.
@@ -358,11 +359,11 @@ TEST_F(SettingsBindingTest, EveryQuitPathLeavesAReadOnlyFileAndNoTemporary) {
         QStringList questions;
     };
     const std::vector<QuitPath> paths{
-        {"Tools menu", [](MainWindow& f) { f.command(QStringLiteral("MenuQuit"))->trigger(); }, {}},
+        {"Tools menu", [](MainWindow& f) { f.menus().action(QStringLiteral("MenuQuit"))->trigger(); }, {}},
         {"Quit button",
          [](MainWindow& f) {
              MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
-             f.quitButton->click();
+             testing::control<QPushButton>(f, "ButtonQuitter")->click();
          },
          {QStringLiteral("You quit ! Are you sure ?")}},
         {"window closed", [](MainWindow& f) { f.close(); }, {}},
@@ -410,7 +411,7 @@ TEST_F(SettingsBindingTest, AWriteFailureWarnsAndLeavesTheOldFileAsItWas) {
         form.setSpeed(40);
         if (!failure.inject(folder_)) continue;
         MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
-        form.command(QStringLiteral("MenuQuit"))->trigger();
+        form.menus().action(QStringLiteral("MenuQuit"))->trigger();
         EXPECT_EQ(endedWith_, 0) << "the program still ends";
         EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
         EXPECT_EQ(contents(ini()), old);
@@ -433,7 +434,7 @@ TEST_F(SettingsBindingTest, ASecondQuitWhileTheWriteFailureIsShownEndsTheProgram
         if (!form.quitSequence().terminated()) ADD_FAILURE() << "the second request did not end the program";
         MessageDialog::instance()->reject();  // what ending the event loops does to the dialog
     });
-    form.command(QStringLiteral("MenuQuit"))->trigger();
+    form.menus().action(QStringLiteral("MenuQuit"))->trigger();
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(endedWith_, 0);
     EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "the quit sequence started again";
@@ -446,8 +447,8 @@ TEST_F(SettingsBindingTest, AnUnreadableFileStartsFromDefaultsAndIsKeptAside) {
     fs::create_directories(ini() / "notes");
     std::ofstream(ini() / "notes" / "keep.txt") << "precious";
     MainWindow& form = start();
-    EXPECT_EQ(form.settings->readStatus(), SettingsReadStatus::Unreadable);
-    EXPECT_EQ(form.state.timing.wpm, 12);
+    EXPECT_EQ(form.settings()->readStatus(), SettingsReadStatus::Unreadable);
+    EXPECT_EQ(form.state().timing.wpm, 12);
     form.setSpeed(33);
     EXPECT_TRUE(hasLine(quit(form), "SPEED=33"));
     EXPECT_EQ(modeOf(ini()), 0444u);
@@ -464,10 +465,10 @@ TEST_F(SettingsBindingTest, AnUnreadableFileThatCannotBeMovedAsideIsNotOverwritt
     putIni(fileWith({"SPEED=30"}));
     fs::permissions(ini(), fs::perms::none);
     MainWindow& form = start();
-    EXPECT_EQ(form.state.timing.wpm, 12);
+    EXPECT_EQ(form.state().timing.wpm, 12);
     fs::permissions(folder_, fs::perms(0555));
     MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
-    form.command(QStringLiteral("MenuQuit"))->trigger();
+    form.menus().action(QStringLiteral("MenuQuit"))->trigger();
     EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QString::fromLatin1(kCantCreate)});
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     fs::permissions(ini(), fs::perms::owner_read, fs::perm_options::add);
@@ -492,10 +493,10 @@ TEST_F(SettingsBindingTest, DamagedFilesStartFromDefaultsWithoutACrash) {
         SCOPED_TRACE(name);
         putIni(bytes);
         MainWindow& form = start();
-        EXPECT_EQ(form.settings->readStatus(), SettingsReadStatus::Read);
-        EXPECT_EQ(form.state.timing.wpm, 12);
+        EXPECT_EQ(form.settings()->readStatus(), SettingsReadStatus::Read);
+        EXPECT_EQ(form.state().timing.wpm, 12);
         EXPECT_EQ(form.currentLanguage(), 'E');
-        EXPECT_EQ(form.state.messages, defaultLocalMessages());
+        EXPECT_EQ(form.state().messages, defaultLocalMessages());
         const std::string written = quit(form);
         EXPECT_TRUE(written.starts_with(kHeader));
         EXPECT_TRUE(hasLine(written, "SPEED=12"));

@@ -18,7 +18,7 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace velumi::testing {
 
 template <class T = QWidget>
-T* control(QWidget& parent, const char* name) {
+T* control(const QObject& parent, const char* name) {
     T* widget = parent.findChild<T*>(QLatin1String(name));
     if (!widget) ADD_FAILURE() << "no control named " << name;
     return widget;

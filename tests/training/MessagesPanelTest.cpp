@@ -1,4 +1,4 @@
-#include "training/ui/MessagesPanel.h"
+#include "training/textbox/ui/MessagesPanel.h"
 
 #include "common/ui/Beep.h"
 #include "support/WidgetActions.h"

@@ -1,13 +1,13 @@
-#include "training/ui/AbbreviationListView.h"
-#include "training/ui/AlphabetListView.h"
-#include "training/ui/QCodeListView.h"
+#include "training/lists/ui/AbbreviationListView.h"
+#include "training/lists/ui/AlphabetListView.h"
+#include "training/lists/ui/QCodeListView.h"
 
 #include "morse/LocalCharacters.h"
 #include "morse/MorseTables.h"
 #include "morse/Shortcuts.h"
 #include "support/WidgetActions.h"
 #include "morse/CharacterPool.h"
-#include "training/ReferenceLists.h"
+#include "training/lists/ReferenceLists.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "training/ReferenceLists.h"
+#include "training/lists/ReferenceLists.h"
 
 #include "morse/LocalCharacters.h"
 #include "morse/MorseTables.h"

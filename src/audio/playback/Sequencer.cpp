@@ -1,6 +1,5 @@
 #include "audio/playback/Sequencer.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <new>
@@ -272,8 +271,10 @@ void Sequencer::stopSidetone() {
         } else {
             quint32 volume = 0;
             output_.volume(volume);
+            // No event is processed in between: a completion run here would
+            // start the next character muted, and the reset would drop it.
+            // The reset's own fade keeps the cut free of clicks.
             output_.setVolume(0);
-            QCoreApplication::processEvents();
             output_.reset();
             output_.setVolume(volume);
         }

@@ -56,7 +56,7 @@ public:
 
     // Element strings of the written buffers that hold a tone, in order.
     std::vector<std::string> soundedCharacters(const MainWindow& form) const {
-        const ElementLengths lengths = elementLengths(form.state.timing);
+        const ElementLengths lengths = elementLengths(form.state().timing);
         std::vector<std::string> characters;
         for (const SoundBufferPtr& buffer : output_.written()) {
             std::string elements;

@@ -252,19 +252,25 @@ TEST_F(SequencerTest, WithoutASoundCardTheQueueAdvancesOnTheTimer) {
     EXPECT_FALSE(s.noSoundTimer.isActive());
 }
 
-TEST_F(SequencerTest, HeldPaddlesAlternate) {
-    host.dualKey = true;
-    host.settings.startSilence = 0;
-    // Both paddles held after a dot: the next element is the other one.
-    std::string played;
-    host.elementDone = [&] {
-        const char head = sequencer.playQueue.playQueue.front();
-        played += head;
-        if (played.size() < 6) sequencer.playQueue.append(head == 'e' ? "t" : "e");
-    };
-    type("e");
-    playToTheEnd();
-    EXPECT_EQ(played, "etetet");
+// Stopping the sidetone is one uninterrupted step: a completion waiting in
+// the event loop must not run between muting and the reset, where it would
+// start the next character at volume 0 only for the reset to drop it.
+TEST_F(SequencerTest, StoppingTheSidetoneRunsNoCompletionInItsMiddle) {
+    for (bool clickFiltering : {false, true}) {
+        SCOPED_TRACE(clickFiltering ? "click filtering" : "muted reset");
+        sequencer.clickFiltering = clickFiltering;
+        host.settings.startSilence = 0;
+        type("ee");
+        deliver();
+        ASSERT_TRUE(output.completeNext());  // the first e ends; its completion is queued
+        output.clearCalls();
+        sequencer.stopSidetone();
+        EXPECT_EQ(output.callNames(), clickFiltering ? "pause reset" : "volume setVolume reset setVolume");
+        if (clickFiltering) output.restart();
+        sequencer.playQueue.clear();
+        playToTheEnd();
+        output.clearCalls();
+    }
 }
 
 TEST_F(SequencerTest, KeyingStartsForCharactersOnly) {

@@ -4,7 +4,7 @@
 // (or a shortcut's text); a right click on a local-character or shortcut row
 // asks for that entry to be edited.
 
-#include "training/ui/ReferenceListView.h"
+#include "training/lists/ui/ReferenceListView.h"
 
 #include <QString>
 

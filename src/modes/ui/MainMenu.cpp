@@ -1,4 +1,4 @@
-#include "app/MainMenu.h"
+#include "modes/ui/MainMenu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -227,7 +227,11 @@ MainMenu::MainMenu(QMainWindow& window) : QObject(&window) {
         if (!group) group = new QActionGroup(this);
         group->addAction(action);
     }
-    menu(QStringLiteral("MenuNewRelease"))->menuAction()->setVisible(false);
+    action(QStringLiteral("MenuNewRelease"))->setVisible(false);
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        byCommand_[i] = action(QLatin1String(kCommandNames[i]));
+        if (!byCommand_[i]) qFatal("the menu table has no command %s", kCommandNames[i]);
+    }
 }
 
 QMenu* MainMenu::menuFor(const char* parent, QMainWindow& window) const {
@@ -268,9 +272,37 @@ QAction* MainMenu::action(const QString& name) const {
     return nullptr;
 }
 
-QMenu* MainMenu::menu(const QString& name) const {
-    QAction* own = action(name);
-    return own ? own->menu() : nullptr;
+namespace {
+
+struct LanguageItem {
+    char letter;
+    Command command;
+};
+constexpr std::array<LanguageItem, 7> kLanguages{{{'E', Command::English},
+                                                   {'F', Command::French},
+                                                   {'D', Command::German},
+                                                   {'I', Command::Italian},
+                                                   {'P', Command::Portuguese},
+                                                   {'S', Command::Spanish},
+                                                   {'M', Command::Hungarian}}};
+
+}  // namespace
+
+char MainMenu::currentLanguage() const {
+    for (const LanguageItem& item : kLanguages)
+        if (command(item.command).isChecked()) return item.letter;
+    return 'E';
+}
+
+void MainMenu::selectLanguage(char letter) {
+    for (const LanguageItem& item : kLanguages)
+        if (item.letter == letter) command(item.command).setChecked(true);
+}
+
+QMenu& MainMenu::menu(Command command) const {
+    QMenu* menu = this->command(command).menu();
+    if (!menu) qFatal("%s is not a submenu", kCommandNames[static_cast<std::size_t>(command)]);
+    return *menu;
 }
 
 }  // namespace velumi

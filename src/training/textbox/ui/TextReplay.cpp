@@ -1,4 +1,4 @@
-#include "training/ui/TextReplay.h"
+#include "training/textbox/ui/TextReplay.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "app/MainState.h"
+#include "modes/ProgramState.h"
 #include "audio/playback/Sequencer.h"
 #include "morse/Cp1252.h"
-#include "training/ui/TextBoxPanel.h"
+#include "training/textbox/ui/TextBoxPanel.h"
 
 namespace velumi {
 namespace {
@@ -19,7 +19,7 @@ constexpr char kNoCodeByte = 0x7F;
 
 }  // namespace
 
-TextReplay::TextReplay(TextBoxPanel& panel, Sequencer& sequencer, MainState& state, Hooks hooks, QObject* parent)
+TextReplay::TextReplay(TextBoxPanel& panel, Sequencer& sequencer, ProgramState& state, Hooks hooks, QObject* parent)
     : QObject(parent), panel_(panel), sequencer_(sequencer), state_(state), hooks_(std::move(hooks)) {
     replayButton().setCheckable(true);  // it stays down while the text plays
     connect(&replayButton(), &QPushButton::clicked, this, &TextReplay::replayTextClicked);

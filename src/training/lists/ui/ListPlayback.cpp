@@ -1,30 +1,30 @@
-#include "training/ui/ListPlayback.h"
+#include "training/lists/ui/ListPlayback.h"
 
 #include <QAbstractButton>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <utility>
 
-#include "modes/ui/ModeChooser.h"
 #include "audio/playback/Sequencer.h"
-#include "training/ui/AbbreviationListView.h"
-#include "training/ui/AlphabetListView.h"
-#include "training/ui/QCodeListView.h"
+#include "training/lists/ui/AbbreviationListView.h"
+#include "training/lists/ui/AlphabetListView.h"
+#include "training/lists/ui/QCodeListView.h"
 
 namespace velumi {
 
-ListPlayback::ListPlayback(Sequencer& sequencer, ModeChooser& modes, QAbstractButton& replayText, QObject* parent)
-    : QObject(parent), sequencer_(sequencer), modes_(modes), replayText_(replayText) {}
+ListPlayback::ListPlayback(Sequencer& sequencer, ModeButton modeButton, QAbstractButton& replayText, QObject* parent)
+    : QObject(parent), sequencer_(sequencer), modeButton_(std::move(modeButton)), replayText_(replayText) {}
 
 void ListPlayback::connectLists(AlphabetListView& alphabet, QCodeListView& qCodes,
                                 AbbreviationListView& abbreviations) {
     connect(&alphabet, &ReferenceListView::playRequested, this,
             [this](const QByteArray& text) { play(text.toStdString(), Lock::Nothing); });
     connect(&qCodes, &ReferenceListView::playRequested, this, [this](const QByteArray& text) {
-        play(text.toStdString(), Lock::OtherModes, modes_.button(Mode::CodeQ));
+        play(text.toStdString(), Lock::OtherModes, &modeButton_(Mode::CodeQ));
     });
     connect(&abbreviations, &ReferenceListView::playRequested, this, [this](const QByteArray& text) {
-        play(text.toStdString(), Lock::OtherModes, modes_.button(Mode::Abbreviations));
+        play(text.toStdString(), Lock::OtherModes, &modeButton_(Mode::Abbreviations));
     });
 }
 
@@ -43,7 +43,7 @@ void ListPlayback::playMessage(std::string_view cp1252) { play(cp1252, Lock::All
 void ListPlayback::lockControls(Lock lock, QAbstractButton* ownMode) {
     if (lock == Lock::Nothing) return;
     for (const ModeInfo& info : modeTable()) {
-        QAbstractButton* button = modes_.button(info.mode);
+        QAbstractButton* button = &modeButton_(info.mode);
         if (lock == Lock::AllModes || button != ownMode) disable(button);
     }
     disable(&replayText_);

@@ -1,8 +1,8 @@
-#include "training/ui/AlphabetListView.h"
+#include "training/lists/ui/AlphabetListView.h"
 
 #include "morse/Cp1252.h"
 #include "morse/Shortcuts.h"
-#include "training/ReferenceLists.h"
+#include "training/lists/ReferenceLists.h"
 
 #include <QKeyEvent>
 #include <QPalette>

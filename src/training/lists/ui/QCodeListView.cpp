@@ -1,6 +1,6 @@
-#include "training/ui/QCodeListView.h"
+#include "training/lists/ui/QCodeListView.h"
 
-#include "training/ReferenceLists.h"
+#include "training/lists/ReferenceLists.h"
 
 namespace velumi {
 

@@ -2,7 +2,7 @@
 // abbreviationList: common abbreviations with their meanings; a click plays
 // the abbreviation.
 
-#include "training/ui/ReferenceListView.h"
+#include "training/lists/ui/ReferenceListView.h"
 
 namespace velumi {
 

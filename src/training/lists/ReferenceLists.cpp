@@ -1,4 +1,4 @@
-#include "training/ReferenceLists.h"
+#include "training/lists/ReferenceLists.h"
 
 #include "morse/Cp1252.h"
 #include "morse/LocalCharacters.h"

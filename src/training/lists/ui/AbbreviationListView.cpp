@@ -1,6 +1,6 @@
-#include "training/ui/AbbreviationListView.h"
+#include "training/lists/ui/AbbreviationListView.h"
 
-#include "training/ReferenceLists.h"
+#include "training/lists/ReferenceLists.h"
 
 namespace velumi {
 

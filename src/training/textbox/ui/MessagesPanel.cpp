@@ -1,4 +1,4 @@
-#include "training/ui/MessagesPanel.h"
+#include "training/textbox/ui/MessagesPanel.h"
 
 #include "morse/Cp1252.h"
 #include "morse/EditFields.h"

@@ -1,4 +1,4 @@
-#include "training/ui/TextTyping.h"
+#include "training/textbox/ui/TextTyping.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -8,7 +8,7 @@
 #include "audio/playback/Sequencer.h"
 #include "morse/Cp1252.h"
 #include "morse/PlayQueue.h"
-#include "training/ui/AlphabetListView.h"
+#include "training/lists/ui/AlphabetListView.h"
 
 namespace velumi {
 

@@ -1,4 +1,4 @@
-#include "training/ui/TextBoxPanel.h"
+#include "training/textbox/ui/TextBoxPanel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "modes/Modes.h"
+
 class QAbstractButton;
 class QWidget;
 
@@ -20,14 +22,14 @@ namespace velumi {
 
 class AbbreviationListView;
 class AlphabetListView;
-class ModeChooser;
 class QCodeListView;
 class Sequencer;
 
 class ListPlayback final : public QObject {
     Q_OBJECT
 public:
-    ListPlayback(Sequencer& sequencer, ModeChooser& modes, QAbstractButton& replayText, QObject* parent = nullptr);
+    using ModeButton = std::function<QAbstractButton&(Mode)>;
+    ListPlayback(Sequencer& sequencer, ModeButton modeButton, QAbstractButton& replayText, QObject* parent = nullptr);
 
     // Each list's clicks play its rows: the alphabet locks nothing, the Q
     // codes and the abbreviations lock every mode but their own.
@@ -59,7 +61,7 @@ private:
     std::vector<QWidget*> fileButtons() const;
 
     Sequencer& sequencer_;
-    ModeChooser& modes_;
+    ModeButton modeButton_;
     QAbstractButton& replayText_;
     std::vector<QPointer<QWidget>> locked_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // qCodeList: the Q codes with their meanings; a click plays the code.
 
-#include "training/ui/ReferenceListView.h"
+#include "training/lists/ui/ReferenceListView.h"
 
 namespace velumi {
 

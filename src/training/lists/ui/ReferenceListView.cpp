@@ -1,4 +1,4 @@
-#include "training/ui/ReferenceListView.h"
+#include "training/lists/ui/ReferenceListView.h"
 
 #include "morse/Cp1252.h"
 

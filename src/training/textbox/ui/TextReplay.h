@@ -16,7 +16,7 @@ namespace velumi {
 
 class Sequencer;
 class TextBoxPanel;
-struct MainState;
+struct ProgramState;
 
 class TextReplay final : public QObject {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
         std::function<void()> switchTransmitterOn;   // push-to-talk, when configured
     };
 
-    TextReplay(TextBoxPanel& panel, Sequencer& sequencer, MainState& state, Hooks hooks, QObject* parent = nullptr);
+    TextReplay(TextBoxPanel& panel, Sequencer& sequencer, ProgramState& state, Hooks hooks, QObject* parent = nullptr);
 
     static QString replayCaption() { return QStringLiteral("Replay &Text"); }
     static QString resumeCaption() { return QStringLiteral("Resume &Text"); }
@@ -65,7 +65,7 @@ private:
 
     TextBoxPanel& panel_;
     Sequencer& sequencer_;
-    MainState& state_;
+    ProgramState& state_;
     Hooks hooks_;
     QString childrenTarget_;
 };

@@ -1,0 +1,25 @@
+#include "app/ModeRegistration.h"
+
+#include "modes/ui/ModeRegistry.h"
+#include "modes/ui/PlaceholderMode.h"
+#include "training/lists/ui/ListModes.h"
+#include "training/textbox/ui/TextBoxMode.h"
+
+namespace velumi {
+
+ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox) {
+    auto& lists = modes.add<ListModes>(services, textBox.replayButton());
+    modes.add<PlaceholderMode>(services, Mode::Random,
+                               PlaceholderMode::Area{"Random", "Random groups of characters are not available yet.",
+                                                     false});
+    modes.add<PlaceholderMode>(services, Mode::File,
+                               PlaceholderMode::Area{"File", "Playing text files is not available yet.", false});
+    modes.add<PlaceholderMode>(services, Mode::Quiz,
+                               PlaceholderMode::Area{"Quiz", "The listening quiz is not available yet.", true});
+    modes.add<PlaceholderMode>(services, Mode::Monitoring,
+                               PlaceholderMode::Area{"Monitoring", "Decoding your own keying is not available yet.",
+                                                     true});
+    return lists;
+}
+
+}  // namespace velumi
