@@ -29,18 +29,18 @@ DriftWindow::DriftWindow(Synthesizer& synth, QWidget* owner)
     const DriftLimits start = driftLimitsAround({synth.drift.step, static_cast<int>(synth.drift.fmax),
                                                  static_cast<int>(synth.drift.fmin)},
                                                 f0_);
-    EditDrift = valueBox("EditDrift", this);
-    UpDownDrift = new UpDown(EditDrift, {0, kMaxDriftStep, kDriftStepIncrement}, start.step, this);
-    UpDownDrift->setObjectName(QStringLiteral("UpDownDrift"));
-    EditFMax = valueBox("EditFMax", this);
-    UpDownFMax = new UpDown(EditFMax, {f0_, kHighestPitchHz, kDriftLimitIncrement}, start.fmax, this);
-    UpDownFMax->setObjectName(QStringLiteral("UpDownFMax"));
-    EditFMin = valueBox("EditFMin", this);
-    UpDownFMin = new UpDown(EditFMin, {kLowestPitchHz, f0_, kDriftLimitIncrement}, start.fmin, this);
-    UpDownFMin->setObjectName(QStringLiteral("UpDownFMin"));
-    LabelF0 = new QLabel(this);
-    LabelF0->setObjectName(QStringLiteral("LabelF0"));
-    LabelF0->setText(QStringLiteral("F0 = %1 Hz").arg(f0_));
+    stepEdit = valueBox("EditDrift", this);
+    stepUpDown = new UpDown(stepEdit, {0, kMaxDriftStep, kDriftStepIncrement}, start.step, this);
+    stepUpDown->setObjectName(QStringLiteral("UpDownDrift"));
+    fmaxEdit = valueBox("EditFMax", this);
+    fmaxUpDown = new UpDown(fmaxEdit, {f0_, kHighestPitchHz, kDriftLimitIncrement}, start.fmax, this);
+    fmaxUpDown->setObjectName(QStringLiteral("UpDownFMax"));
+    fminEdit = valueBox("EditFMin", this);
+    fminUpDown = new UpDown(fminEdit, {kLowestPitchHz, f0_, kDriftLimitIncrement}, start.fmin, this);
+    fminUpDown->setObjectName(QStringLiteral("UpDownFMin"));
+    baseFrequencyLabel = new QLabel(this);
+    baseFrequencyLabel->setObjectName(QStringLiteral("LabelF0"));
+    baseFrequencyLabel->setText(QStringLiteral("F0 = %1 Hz").arg(f0_));
 
     auto* grid = new QGridLayout(this);
     const auto row = [&](int r, const QString& caption, QLineEdit* box, UpDown* upDown, const QString& unit) {
@@ -49,42 +49,42 @@ DriftWindow::DriftWindow(Synthesizer& synth, QWidget* owner)
         grid->addWidget(upDown, r, 2);
         grid->addWidget(new QLabel(unit, this), r, 3);
     };
-    row(0, QStringLiteral("dF ="), EditDrift, UpDownDrift, QStringLiteral("Hz/car"));
-    row(1, QStringLiteral("Fmax = "), EditFMax, UpDownFMax, QStringLiteral("Hz"));
-    grid->addWidget(LabelF0, 2, 0, 1, 4, Qt::AlignCenter);
-    row(3, QStringLiteral("Fmin = "), EditFMin, UpDownFMin, QStringLiteral("Hz"));
+    row(0, QStringLiteral("dF ="), stepEdit, stepUpDown, QStringLiteral("Hz/car"));
+    row(1, QStringLiteral("Fmax = "), fmaxEdit, fmaxUpDown, QStringLiteral("Hz"));
+    grid->addWidget(baseFrequencyLabel, 2, 0, 1, 4, Qt::AlignCenter);
+    row(3, QStringLiteral("Fmin = "), fminEdit, fminUpDown, QStringLiteral("Hz"));
     grid->addWidget(helpButton(), 4, 3, Qt::AlignRight);
 
-    connect(UpDownDrift, &UpDown::changed, this, [this](int step) { synth_.drift.setStep(step); });
-    connect(UpDownFMax, &UpDown::changed, this, [this](int hz) { synth_.drift.fmax = hz; });
-    connect(UpDownFMin, &UpDown::changed, this, [this](int hz) { synth_.drift.fmin = hz; });
+    connect(stepUpDown, &UpDown::changed, this, [this](int step) { synth_.drift.setStep(step); });
+    connect(fmaxUpDown, &UpDown::changed, this, [this](int hz) { synth_.drift.fmax = hz; });
+    connect(fminUpDown, &UpDown::changed, this, [this](int hz) { synth_.drift.fmin = hz; });
     synth_.drift.setStep(start.step);
     synth_.drift.fmax = start.fmax;
     synth_.drift.fmin = start.fmin;
 }
 
 DriftLimits DriftWindow::limits() const {
-    return {UpDownDrift->position(), UpDownFMax->position(), UpDownFMin->position()};
+    return {stepUpDown->position(), fmaxUpDown->position(), fminUpDown->position()};
 }
 
 void DriftWindow::setLimits(DriftLimits limits) {
     limits = driftLimitsAround(limits, f0_);
-    UpDownDrift->setPosition(limits.step);
-    UpDownFMax->setPosition(limits.fmax);
-    UpDownFMin->setPosition(limits.fmin);
+    stepUpDown->setPosition(limits.step);
+    fmaxUpDown->setPosition(limits.fmax);
+    fminUpDown->setPosition(limits.fmin);
 }
 
 void DriftWindow::followPitch(int f0) {
     f0_ = std::clamp(f0, kLowestPitchHz, kHighestPitchHz);
-    LabelF0->setText(QStringLiteral("F0 = %1 Hz").arg(f0_));
+    baseFrequencyLabel->setText(QStringLiteral("F0 = %1 Hz").arg(f0_));
     applyRanges();
 }
 
 // Setting the ranges moves a position that falls outside, which reports
 // the new limit to the synthesizer.
 void DriftWindow::applyRanges() {
-    UpDownFMax->setRange({f0_, kHighestPitchHz, kDriftLimitIncrement});
-    UpDownFMin->setRange({kLowestPitchHz, f0_, kDriftLimitIncrement});
+    fmaxUpDown->setRange({f0_, kHighestPitchHz, kDriftLimitIncrement});
+    fminUpDown->setRange({kLowestPitchHz, f0_, kDriftLimitIncrement});
 }
 
 }  // namespace velumi

@@ -19,13 +19,13 @@ class DriftWindow final : public ToolWindow {
 public:
     explicit DriftWindow(Synthesizer& synth, QWidget* owner = nullptr);
 
-    QLineEdit* EditDrift = nullptr;
-    UpDown* UpDownDrift = nullptr;  // dF, Hz per character
-    QLineEdit* EditFMax = nullptr;
-    UpDown* UpDownFMax = nullptr;
-    QLineEdit* EditFMin = nullptr;
-    UpDown* UpDownFMin = nullptr;
-    QLabel* LabelF0 = nullptr;  // "F0 = 800 Hz"
+    QLineEdit* stepEdit = nullptr;
+    UpDown* stepUpDown = nullptr;  // dF, Hz per character
+    QLineEdit* fmaxEdit = nullptr;
+    UpDown* fmaxUpDown = nullptr;
+    QLineEdit* fminEdit = nullptr;
+    UpDown* fminUpDown = nullptr;
+    QLabel* baseFrequencyLabel = nullptr;  // "F0 = 800 Hz"
 
     DriftLimits limits() const;
     // Through the up-downs, brought into range around the current F0.

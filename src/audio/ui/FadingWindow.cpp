@@ -19,23 +19,23 @@ QString caption(std::string_view text) { return QString::fromUtf8(text.data(), s
 
 FadingWindow::FadingWindow(Synthesizer& synth, std::function<int()> currentWpm, QWidget* owner)
     : ToolWindow(owner, "TFormQSB", QStringLiteral("VELUMI QSB")), synth_(synth), currentWpm_(std::move(currentWpm)) {
-    TrackBarQSB = new QSlider(Qt::Horizontal, this);
-    TrackBarQSB->setObjectName(QStringLiteral("TrackBarQSB"));
-    TrackBarQSB->setRange(0, kImpairmentSliderMax);
-    TrackBarQSB->setValue(kDefaultFadingSlider);
-    TrackBarQSB->setTickPosition(QSlider::TicksBelow);
-    TrackBarQSB->setTickInterval(2);
-    TrackBarQSB->setPageStep(2);
+    depthSlider = new QSlider(Qt::Horizontal, this);
+    depthSlider->setObjectName(QStringLiteral("TrackBarQSB"));
+    depthSlider->setRange(0, kImpairmentSliderMax);
+    depthSlider->setValue(kDefaultFadingSlider);
+    depthSlider->setTickPosition(QSlider::TicksBelow);
+    depthSlider->setTickInterval(2);
+    depthSlider->setPageStep(2);
     // The deepest fading on the left, under "-20 dB".
-    TrackBarQSB->setInvertedAppearance(true);
-    TrackBarQSB->setInvertedControls(true);
-    TrackBarQSB->setMinimumWidth(200);
+    depthSlider->setInvertedAppearance(true);
+    depthSlider->setInvertedControls(true);
+    depthSlider->setMinimumWidth(200);
 
-    GroupBoxQSBSpeed = new QGroupBox(QStringLiteral("QSB speed"), this);
-    GroupBoxQSBSpeed->setObjectName(QStringLiteral("GroupBoxQSBSpeed"));
-    auto* speeds = new QHBoxLayout(GroupBoxQSBSpeed);
+    speedGroup = new QGroupBox(QStringLiteral("QSB speed"), this);
+    speedGroup->setObjectName(QStringLiteral("GroupBoxQSBSpeed"));
+    auto* speeds = new QHBoxLayout(speedGroup);
     for (std::size_t i = 0; i < kFadingSpeeds.size(); ++i) {
-        auto* button = new QRadioButton(caption(kFadingSpeeds[i].caption), GroupBoxQSBSpeed);
+        auto* button = new QRadioButton(caption(kFadingSpeeds[i].caption), speedGroup);
         button->setObjectName(QStringLiteral("RadioButtonQSB%1").arg(kFadingSpeeds[i].code));
         speeds->addWidget(button);
         speedButtons[i] = button;
@@ -48,19 +48,19 @@ FadingWindow::FadingWindow(Synthesizer& synth, std::function<int()> currentWpm, 
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("-20 dB"), this), 0, 0);
-    grid->addWidget(TrackBarQSB, 0, 1);
+    grid->addWidget(depthSlider, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("O dB"), this), 0, 2);
-    grid->addWidget(GroupBoxQSBSpeed, 1, 0, 1, 3);
+    grid->addWidget(speedGroup, 1, 0, 1, 3);
     grid->addWidget(helpButton(), 2, 2, Qt::AlignRight);
-    connect(TrackBarQSB, &QSlider::valueChanged, this, [this](int depthDb) { synth_.fading.depthDb = depthDb; });
+    connect(depthSlider, &QSlider::valueChanged, this, [this](int depthDb) { synth_.fading.depthDb = depthDb; });
     // The depth follows what the slider shows from the first start on.
-    synth_.fading.depthDb = TrackBarQSB->value();
+    synth_.fading.depthDb = depthSlider->value();
     synth_.fading.speed = speedCode();
 }
 
-int FadingWindow::sliderPosition() const { return TrackBarQSB->value(); }
+int FadingWindow::sliderPosition() const { return depthSlider->value(); }
 
-void FadingWindow::setSliderPosition(int position) { TrackBarQSB->setValue(position); }
+void FadingWindow::setSliderPosition(int position) { depthSlider->setValue(position); }
 
 int FadingWindow::speedCode() const {
     for (std::size_t i = 0; i < speedButtons.size(); ++i)
@@ -80,7 +80,7 @@ void FadingWindow::applySpeed() {
 // The captions in the current language (English until the language tables
 // exist).
 void FadingWindow::showEvent(QShowEvent* event) {
-    GroupBoxQSBSpeed->setTitle(QStringLiteral("Speed"));
+    speedGroup->setTitle(QStringLiteral("Speed"));
     for (std::size_t i = 0; i < speedButtons.size(); ++i) speedButtons[i]->setText(caption(kFadingSpeeds[i].caption));
     ToolWindow::showEvent(event);
 }

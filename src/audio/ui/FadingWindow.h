@@ -21,8 +21,8 @@ public:
     // `currentWpm` gives the speed the fading period is measured against.
     FadingWindow(Synthesizer& synth, std::function<int()> currentWpm, QWidget* owner = nullptr);
 
-    QSlider* TrackBarQSB = nullptr;       // depth in dB, 0..20
-    QGroupBox* GroupBoxQSBSpeed = nullptr;  // "QSB speed"
+    QSlider* depthSlider = nullptr;       // depth in dB, 0..20
+    QGroupBox* speedGroup = nullptr;  // "QSB speed"
     // "Fast", "Medium", "Slow": RadioButtonQSB2, 6, 10
     std::array<QRadioButton*, 3> speedButtons{};
 

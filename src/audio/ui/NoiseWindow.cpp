@@ -14,25 +14,25 @@ namespace velumi {
 
 NoiseWindow::NoiseWindow(Synthesizer& synth, QWidget* owner)
     : ToolWindow(owner, "TFormNoise", QStringLiteral("VELUMI QRN")), synth_(synth) {
-    TrackBarNoise = new QSlider(Qt::Horizontal, this);
-    TrackBarNoise->setObjectName(QStringLiteral("TrackBarNoise"));
-    TrackBarNoise->setRange(0, kImpairmentSliderMax);
-    TrackBarNoise->setValue(kDefaultNoiseSlider);
-    TrackBarNoise->setTickPosition(QSlider::TicksBelow);
-    TrackBarNoise->setTickInterval(2);
-    TrackBarNoise->setPageStep(2);
+    levelSlider = new QSlider(Qt::Horizontal, this);
+    levelSlider->setObjectName(QStringLiteral("TrackBarNoise"));
+    levelSlider->setRange(0, kImpairmentSliderMax);
+    levelSlider->setValue(kDefaultNoiseSlider);
+    levelSlider->setTickPosition(QSlider::TicksBelow);
+    levelSlider->setTickInterval(2);
+    levelSlider->setPageStep(2);
     // Position 0 is the loudest noise: "Min" sits on the left, at 20.
-    TrackBarNoise->setInvertedAppearance(true);
-    TrackBarNoise->setInvertedControls(true);
-    TrackBarNoise->setMinimumWidth(200);
+    levelSlider->setInvertedAppearance(true);
+    levelSlider->setInvertedControls(true);
+    levelSlider->setMinimumWidth(200);
 
-    GroupBoxBW = new QGroupBox(QStringLiteral("BW"), this);
-    GroupBoxBW->setObjectName(QStringLiteral("GroupBoxBW"));
-    auto* bands = new QHBoxLayout(GroupBoxBW);
+    bandGroup = new QGroupBox(QStringLiteral("BW"), this);
+    bandGroup->setObjectName(QStringLiteral("GroupBoxBW"));
+    auto* bands = new QHBoxLayout(bandGroup);
     for (std::size_t i = 0; i < kNoiseBands.size(); ++i) {
         auto* button = new QRadioButton(QString::fromUtf8(kNoiseBands[i].caption.data(),
                                                           static_cast<qsizetype>(kNoiseBands[i].caption.size())),
-                                        GroupBoxBW);
+                                        bandGroup);
         button->setObjectName(QStringLiteral("RadioButtonBW%1").arg(kNoiseBands[i].code));
         bands->addWidget(button);
         bandButtons[i] = button;
@@ -44,19 +44,19 @@ NoiseWindow::NoiseWindow(Synthesizer& synth, QWidget* owner)
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Min"), this), 0, 0);
-    grid->addWidget(TrackBarNoise, 0, 1);
+    grid->addWidget(levelSlider, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Max"), this), 0, 2);
-    grid->addWidget(GroupBoxBW, 1, 0, 1, 3);
+    grid->addWidget(bandGroup, 1, 0, 1, 3);
     grid->addWidget(helpButton(), 2, 2, Qt::AlignRight);
-    connect(TrackBarNoise, &QSlider::valueChanged, this, &NoiseWindow::applyLevel);
+    connect(levelSlider, &QSlider::valueChanged, this, &NoiseWindow::applyLevel);
     // The noise follows what the controls show from the first start on.
-    synth_.params.noiseAmplitude = noiseAmplitudeForSlider(TrackBarNoise->value());
+    synth_.params.noiseAmplitude = noiseAmplitudeForSlider(levelSlider->value());
     synth_.params.noiseHoldPeriod = noiseHoldPeriodForBand(bandCode());
 }
 
-int NoiseWindow::sliderPosition() const { return TrackBarNoise->value(); }
+int NoiseWindow::sliderPosition() const { return levelSlider->value(); }
 
-void NoiseWindow::setSliderPosition(int position) { TrackBarNoise->setValue(position); }
+void NoiseWindow::setSliderPosition(int position) { levelSlider->setValue(position); }
 
 int NoiseWindow::bandCode() const {
     for (std::size_t i = 0; i < bandButtons.size(); ++i)
@@ -67,7 +67,7 @@ int NoiseWindow::bandCode() const {
 void NoiseWindow::setBandCode(int code) { bandButtons[static_cast<std::size_t>(noiseBandIndex(code))]->setChecked(true); }
 
 void NoiseWindow::applyLevel() {
-    synth_.params.noiseAmplitude = noiseAmplitudeForSlider(TrackBarNoise->value());
+    synth_.params.noiseAmplitude = noiseAmplitudeForSlider(levelSlider->value());
     synth_.tables.buildNoise(synth_.params, synth_.rng);
 }
 

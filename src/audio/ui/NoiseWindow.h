@@ -19,8 +19,8 @@ class NoiseWindow final : public ToolWindow {
 public:
     NoiseWindow(Synthesizer& synth, QWidget* owner = nullptr);
 
-    QSlider* TrackBarNoise = nullptr;  // 0 (most noise) .. 20 (none)
-    QGroupBox* GroupBoxBW = nullptr;   // "BW"
+    QSlider* levelSlider = nullptr;  // 0 (most noise) .. 20 (none)
+    QGroupBox* bandGroup = nullptr;   // "BW"
     // "10 kHz", "5 kHz", "2.5 kHz", "1.3 kHz": RadioButtonBW1, 2, 4, 8
     std::array<QRadioButton*, 4> bandButtons{};
 

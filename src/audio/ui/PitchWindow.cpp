@@ -13,71 +13,71 @@ namespace velumi {
 
 PitchWindow::PitchWindow(Synthesizer& synth, QWidget* owner)
     : ToolWindow(owner, "TFormNote", QStringLiteral("VELUMI QRI")), synth_(synth) {
-    TrackBarNote = new QSlider(Qt::Horizontal, this);
-    TrackBarNote->setObjectName(QStringLiteral("TrackBarNote"));
-    TrackBarNote->setRange(0, kPitchSliderMax);
-    TrackBarNote->setValue(kDefaultPitchSlider);
-    TrackBarNote->setTickPosition(QSlider::TicksBelow);
-    TrackBarNote->setTickInterval(10);
-    TrackBarNote->setPageStep(10);
+    pitchSlider = new QSlider(Qt::Horizontal, this);
+    pitchSlider->setObjectName(QStringLiteral("TrackBarNote"));
+    pitchSlider->setRange(0, kPitchSliderMax);
+    pitchSlider->setValue(kDefaultPitchSlider);
+    pitchSlider->setTickPosition(QSlider::TicksBelow);
+    pitchSlider->setTickInterval(10);
+    pitchSlider->setPageStep(10);
     // Low notes on the left: position 140 (100 Hz) there.
-    TrackBarNote->setInvertedAppearance(true);
-    TrackBarNote->setInvertedControls(true);
-    TrackBarNote->setMinimumWidth(260);
+    pitchSlider->setInvertedAppearance(true);
+    pitchSlider->setInvertedControls(true);
+    pitchSlider->setMinimumWidth(260);
 
-    StaticTextNote = new QLabel(this);
-    StaticTextNote->setObjectName(QStringLiteral("StaticTextNote"));
-    StaticTextNote->setMinimumWidth(64);
-    StaticTextNote->setAlignment(Qt::AlignCenter);
-    QFont bold = StaticTextNote->font();
+    frequencyLabel = new QLabel(this);
+    frequencyLabel->setObjectName(QStringLiteral("StaticTextNote"));
+    frequencyLabel->setMinimumWidth(64);
+    frequencyLabel->setAlignment(Qt::AlignCenter);
+    QFont bold = frequencyLabel->font();
     bold.setBold(true);
-    StaticTextNote->setFont(bold);
+    frequencyLabel->setFont(bold);
 
-    CheckBoxTonExamen = new QCheckBox(QStringLiteral("Harmonic Tone"), this);
-    CheckBoxTonExamen->setObjectName(QStringLiteral("CheckBoxTonExamen"));
-    SpeedButtonPlayV = new QToolButton(this);
-    SpeedButtonPlayV->setObjectName(QStringLiteral("SpeedButtonPlayV"));
-    SpeedButtonPlayV->setText(QStringLiteral("Test"));
-    SpeedButtonPlayV->setToolTip(QStringLiteral("Play a V with the current settings"));
+    harmonicToneBox = new QCheckBox(QStringLiteral("Harmonic Tone"), this);
+    harmonicToneBox->setObjectName(QStringLiteral("CheckBoxTonExamen"));
+    testButton = new QToolButton(this);
+    testButton->setObjectName(QStringLiteral("SpeedButtonPlayV"));
+    testButton->setText(QStringLiteral("Test"));
+    testButton->setToolTip(QStringLiteral("Play a V with the current settings"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("%1 Hz").arg(kLowestPitchHz), this), 0, 0);
-    grid->addWidget(TrackBarNote, 0, 1, 1, 2);
+    grid->addWidget(pitchSlider, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("%1 Hz").arg(kHighestPitchHz), this), 0, 3);
-    grid->addWidget(StaticTextNote, 1, 1, 1, 2, Qt::AlignCenter);
-    grid->addWidget(CheckBoxTonExamen, 2, 0, 1, 2);
-    grid->addWidget(SpeedButtonPlayV, 2, 2, Qt::AlignRight);
+    grid->addWidget(frequencyLabel, 1, 1, 1, 2, Qt::AlignCenter);
+    grid->addWidget(harmonicToneBox, 2, 0, 1, 2);
+    grid->addWidget(testButton, 2, 2, Qt::AlignRight);
     grid->addWidget(helpButton(), 2, 3, Qt::AlignRight);
 
-    connect(TrackBarNote, &QSlider::valueChanged, this, &PitchWindow::applyPitch);
-    connect(CheckBoxTonExamen, &QCheckBox::toggled, this, &PitchWindow::applyHarmonic);
-    connect(SpeedButtonPlayV, &QToolButton::clicked, this, &PitchWindow::testRequested);
-    StaticTextNote->setText(QStringLiteral("%1 Hz").arg(frequencyHz()));
+    connect(pitchSlider, &QSlider::valueChanged, this, &PitchWindow::applyPitch);
+    connect(harmonicToneBox, &QCheckBox::toggled, this, &PitchWindow::applyHarmonic);
+    connect(testButton, &QToolButton::clicked, this, &PitchWindow::testRequested);
+    frequencyLabel->setText(QStringLiteral("%1 Hz").arg(frequencyHz()));
 }
 
-int PitchWindow::sliderPosition() const { return TrackBarNote->value(); }
+int PitchWindow::sliderPosition() const { return pitchSlider->value(); }
 
-void PitchWindow::setSliderPosition(int position) { TrackBarNote->setValue(position); }
+void PitchWindow::setSliderPosition(int position) { pitchSlider->setValue(position); }
 
-bool PitchWindow::harmonicTone() const { return CheckBoxTonExamen->isChecked(); }
+bool PitchWindow::harmonicTone() const { return harmonicToneBox->isChecked(); }
 
-void PitchWindow::setHarmonicTone(bool on) { CheckBoxTonExamen->setChecked(on); }
+void PitchWindow::setHarmonicTone(bool on) { harmonicToneBox->setChecked(on); }
 
-int PitchWindow::frequencyHz() const { return pitchHzForSlider(TrackBarNote->value()); }
+int PitchWindow::frequencyHz() const { return pitchHzForSlider(pitchSlider->value()); }
 
 void PitchWindow::setFrenchCaption(bool french) {
-    CheckBoxTonExamen->setText(french ? QStringLiteral("Variante Examen") : QStringLiteral("Harmonic Tone"));
+    harmonicToneBox->setText(french ? QStringLiteral("Variante Examen") : QStringLiteral("Harmonic Tone"));
 }
 
 void PitchWindow::applyPitch() {
     const int f0 = frequencyHz();
-    StaticTextNote->setText(QStringLiteral("%1 Hz").arg(f0));
+    frequencyLabel->setText(QStringLiteral("%1 Hz").arg(f0));
     synth_.setPitch(f0);
     emit pitchChanged(f0);
 }
 
 void PitchWindow::applyHarmonic() {
-    synth_.params.harmonic = CheckBoxTonExamen->isChecked();
+    synth_.params.harmonic = harmonicToneBox->isChecked();
     synth_.params.frequency = frequencyHz();
     synth_.buildTables();
 }

@@ -19,10 +19,10 @@ class PitchWindow final : public ToolWindow {
 public:
     explicit PitchWindow(Synthesizer& synth, QWidget* owner = nullptr);
 
-    QSlider* TrackBarNote = nullptr;
-    QLabel* StaticTextNote = nullptr;  // "800 Hz"
-    QCheckBox* CheckBoxTonExamen = nullptr;
-    QToolButton* SpeedButtonPlayV = nullptr;  // "Test"
+    QSlider* pitchSlider = nullptr;
+    QLabel* frequencyLabel = nullptr;  // "800 Hz"
+    QCheckBox* harmonicToneBox = nullptr;
+    QToolButton* testButton = nullptr;  // "Test"
 
     int sliderPosition() const;
     void setSliderPosition(int position);

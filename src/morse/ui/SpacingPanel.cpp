@@ -53,42 +53,42 @@ SpacingPanel::SpacingPanel(TimingSettings& timing, QWidget* parent) : QFrame(par
 }
 
 void SpacingPanel::buildControls() {
-    SpinEditEspace = spin(new QSpinBox(this), "SpinEditEspace", TimingLimits::kMinCharSpacing,
+    characterSpacingBox = spin(new QSpinBox(this), "SpinEditEspace", TimingLimits::kMinCharSpacing,
                           TimingLimits::kMaxCharSpacing, "Number of spaces between characters (one space = 3 dots)");
-    SpinEditEspaceMots = spin(new QSpinBox(this), "SpinEditEspaceMots", TimingLimits::kMinWordSpacing,
+    wordSpacingBox = spin(new QSpinBox(this), "SpinEditEspaceMots", TimingLimits::kMinWordSpacing,
                               TimingLimits::kMaxWordSpacing, "Number of spaces between words (one space= 7 dots)");
-    SpinEditEspaceMotsFin = spin(new QSpinBox(this), "SpinEditEspaceMotsFin", TimingLimits::kMinFine,
+    fineWordSpacingBox = spin(new QSpinBox(this), "SpinEditEspaceMotsFin", TimingLimits::kMinFine,
                                  TimingLimits::kMaxFine, "Fine adjustment (0..6 dots)");
-    SpinEditLeadingSpace =
+    leadingSpacesBox =
         spin(new QSpinBox(this), "SpinEditLeadingSpace", TimingLimits::kMinLeading, TimingLimits::kMaxLeading,
              "Leading spaces before playing the character for synchronized keying");
-    SpinEditSpaceBug = spin(new StartSilenceSpinBox(this), "SpinEditSpaceBug", 0, 9,
+    startSilenceBox = spin(new StartSilenceSpinBox(this), "SpinEditSpaceBug", 0, 9,
                             "Leading space when starting playing (= dots) to  overcome abnormal behaviour of some "
                             "sound cards");
-    SpinEditSpaceBug->setSingleStep(3);
+    startSilenceBox->setSingleStep(3);
 
-    LabelVitesseCorrigee = new QLabel(this);
-    LabelVitesseCorrigee->setObjectName(QStringLiteral("LabelVitesseCorrigee"));
-    QFont bold = LabelVitesseCorrigee->font();
+    realSpeedLabel = new QLabel(this);
+    realSpeedLabel->setObjectName(QStringLiteral("LabelVitesseCorrigee"));
+    QFont bold = realSpeedLabel->font();
     bold.setBold(true);
-    LabelVitesseCorrigee->setFont(bold);
+    realSpeedLabel->setFont(bold);
 
-    SpeedButtonHelpEspace = new QToolButton(this);
-    SpeedButtonHelpEspace->setObjectName(QStringLiteral("SpeedButtonHelpEspace"));
-    SpeedButtonHelpEspace->setText(QStringLiteral("?"));
-    SpeedButtonHelpEspace->setAutoRaise(true);
-    ButtonEspaceExit = new QPushButton(QStringLiteral("Exit"), this);
-    ButtonEspaceExit->setObjectName(QStringLiteral("ButtonEspaceExit"));
+    helpButton = new QToolButton(this);
+    helpButton->setObjectName(QStringLiteral("SpeedButtonHelpEspace"));
+    helpButton->setText(QStringLiteral("?"));
+    helpButton->setAutoRaise(true);
+    exitButton = new QPushButton(QStringLiteral("Exit"), this);
+    exitButton->setObjectName(QStringLiteral("ButtonEspaceExit"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->setVerticalSpacing(2);
     const std::pair<QSpinBox*, const char*> rows[] = {
-        {SpinEditEspace, "Spacing between characters (1 = 3 dots)"},
-        {SpinEditEspaceMots, "Spacing between words (1 = 7 dots)"},
-        {SpinEditEspaceMotsFin, "Fine word adjustment (0..6 dots)"},
-        {SpinEditLeadingSpace, "Leading spaces (synchronized keying)"},
-        {SpinEditSpaceBug, "Start silence (0, 3, 6, 9 dots)"},
+        {characterSpacingBox, "Spacing between characters (1 = 3 dots)"},
+        {wordSpacingBox, "Spacing between words (1 = 7 dots)"},
+        {fineWordSpacingBox, "Fine word adjustment (0..6 dots)"},
+        {leadingSpacesBox, "Leading spaces (synchronized keying)"},
+        {startSilenceBox, "Start silence (0, 3, 6, 9 dots)"},
     };
     int row = 0;
     for (const auto& [box, caption] : rows) {
@@ -99,9 +99,9 @@ void SpacingPanel::buildControls() {
         grid->addWidget(box, row, 1);
         ++row;
     }
-    grid->addWidget(LabelVitesseCorrigee, 0, 2, 1, 2);
-    grid->addWidget(SpeedButtonHelpEspace, row - 1, 2, Qt::AlignLeft);
-    grid->addWidget(ButtonEspaceExit, row - 1, 3, Qt::AlignRight);
+    grid->addWidget(realSpeedLabel, 0, 2, 1, 2);
+    grid->addWidget(helpButton, row - 1, 2, Qt::AlignLeft);
+    grid->addWidget(exitButton, row - 1, 3, Qt::AlignRight);
     grid->setColumnStretch(2, 1);
 }
 
@@ -113,17 +113,17 @@ void SpacingPanel::connectControls() {
             applied();
         });
     };
-    rule(SpinEditEspace, &applyCharSpacing);
-    rule(SpinEditEspaceMots, &applyWordSpacing);
-    rule(SpinEditEspaceMotsFin, &applyFineWordSpacing);
-    rule(SpinEditLeadingSpace, &applyLeadingSpaces);
-    connect(SpinEditSpaceBug, &QSpinBox::valueChanged, this, [this](int dots) {
+    rule(characterSpacingBox, &applyCharSpacing);
+    rule(wordSpacingBox, &applyWordSpacing);
+    rule(fineWordSpacingBox, &applyFineWordSpacing);
+    rule(leadingSpacesBox, &applyLeadingSpaces);
+    connect(startSilenceBox, &QSpinBox::valueChanged, this, [this](int dots) {
         if (showing_ || dots % 3 != 0) return;
         timing_.startSilence = dots;
         applied();
     });
-    connect(SpeedButtonHelpEspace, &QToolButton::clicked, this, [this] { emit helpRequested(kHelpTopic); });
-    connect(ButtonEspaceExit, &QPushButton::clicked, this, &SpacingPanel::exit);
+    connect(helpButton, &QToolButton::clicked, this, [this] { emit helpRequested(kHelpTopic); });
+    connect(exitButton, &QPushButton::clicked, this, &SpacingPanel::exit);
 }
 
 // A rule may have given a value back (or reset the fine spacing): the
@@ -135,27 +135,27 @@ void SpacingPanel::applied() {
 
 void SpacingPanel::showTiming() {
     showing_ = true;
-    SpinEditEspace->setValue(timing_.charSpacing);
-    SpinEditEspaceMots->setValue(timing_.wordSpacing);
-    SpinEditEspaceMotsFin->setValue(timing_.fineWordSpacing);
-    SpinEditLeadingSpace->setValue(timing_.leadingSpaces);
-    SpinEditSpaceBug->setValue(timing_.startSilence);
+    characterSpacingBox->setValue(timing_.charSpacing);
+    wordSpacingBox->setValue(timing_.wordSpacing);
+    fineWordSpacingBox->setValue(timing_.fineWordSpacing);
+    leadingSpacesBox->setValue(timing_.leadingSpaces);
+    startSilenceBox->setValue(timing_.startSilence);
     showing_ = false;
-    LabelVitesseCorrigee->setText(QString::fromStdString(realSpeedText(timing_)));
+    realSpeedLabel->setText(QString::fromStdString(realSpeedText(timing_)));
 }
 
 void SpacingPanel::openAtCharacterSpacing() {
     showTiming();
     show();
-    SpinEditEspace->setFocus();
-    SpinEditEspace->selectAll();
+    characterSpacingBox->setFocus();
+    characterSpacingBox->selectAll();
 }
 
 void SpacingPanel::openAtWordSpacing() {
     showTiming();
     show();
-    SpinEditEspaceMots->setFocus();
-    SpinEditEspaceMots->selectAll();
+    wordSpacingBox->setFocus();
+    wordSpacingBox->selectAll();
 }
 
 void SpacingPanel::exit() {

@@ -24,14 +24,14 @@ public:
 
     explicit SpacingPanel(TimingSettings& timing, QWidget* parent = nullptr);
 
-    QSpinBox* SpinEditEspace = nullptr;         // V, character spacing
-    QSpinBox* SpinEditEspaceMots = nullptr;     // W, word spacing
-    QSpinBox* SpinEditEspaceMotsFin = nullptr;  // F, fine word spacing
-    QSpinBox* SpinEditLeadingSpace = nullptr;   // L, leading spaces
-    QSpinBox* SpinEditSpaceBug = nullptr;       // B, start silence in dots
-    QLabel* LabelVitesseCorrigee = nullptr;     // "Real speed (wpm) = 12.0"
-    QToolButton* SpeedButtonHelpEspace = nullptr;
-    QPushButton* ButtonEspaceExit = nullptr;
+    QSpinBox* characterSpacingBox = nullptr;         // V, character spacing
+    QSpinBox* wordSpacingBox = nullptr;     // W, word spacing
+    QSpinBox* fineWordSpacingBox = nullptr;  // F, fine word spacing
+    QSpinBox* leadingSpacesBox = nullptr;   // L, leading spaces
+    QSpinBox* startSilenceBox = nullptr;       // B, start silence in dots
+    QLabel* realSpeedLabel = nullptr;     // "Real speed (wpm) = 12.0"
+    QToolButton* helpButton = nullptr;
+    QPushButton* exitButton = nullptr;
 
     // Shows the panel with the focus in the character or the word spacing.
     void openAtCharacterSpacing();
