@@ -1,7 +1,10 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -410,6 +413,21 @@ int commandHandlers(QAction* action) {
     return (action->*(&ReceiversPeek::receivers))(SIGNAL(triggered(bool))) - static_cast<int>(menus);
 }
 }  // namespace
+
+void MainWindow::showStartupNotice(const QString& text) {
+    auto* notice = new QLabel(text, this);
+    notice->setObjectName(QStringLiteral("LabelSettingsNotice"));
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("QLabel { color: #8a3b00; }"));
+    auto* close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("ButtonCloseNotice"));
+    close->setText(QStringLiteral("x"));
+    close->setAutoRaise(true);
+    statusBar()->addWidget(notice, 1);
+    statusBar()->addPermanentWidget(close);
+    statusBar()->show();
+    connect(close, &QToolButton::clicked, this, [this] { statusBar()->hide(); });
+}
 
 void MainWindow::speedOrSpacingChanged() {
     soundControls_->setSpeedHint(QString::fromStdString(speedHint(state_.timing)));

@@ -75,6 +75,9 @@ public:
     // Every menu command that nothing handles yet says so when chosen,
     // instead of doing nothing.
     void markUnavailableCommands();
+    // A start-up problem with the settings (`LabelSettingsNotice` in the
+    // status bar, until the user closes it with its "x").
+    void showStartupNotice(const QString& text);
 
     // --- speed and level (through their controls, as a user would) ---
     void setSpeed(int wpm);

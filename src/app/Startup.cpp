@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -144,7 +146,8 @@ void startupProbe(const char* event) { probe(event); }
 // The program
 
 Program::Program(SoundOutput& output, const QStringList& parameters) : folders_(locateAppFolders()) {
-    if (!createAppFolders(folders_))
+    const bool folderCreated = createAppFolders(folders_);
+    if (!folderCreated)
         std::fprintf(stderr, "velumi: cannot create %s; settings will not be saved\n", folders_.settingsFolder.c_str());
     QDir::setCurrent(QString::fromStdString(folders_.settingsFolder.string()));
     QCoreApplication::setApplicationName(QStringLiteral("Velumi"));
@@ -159,6 +162,24 @@ Program::Program(SoundOutput& output, const QStringList& parameters) : folders_(
     applyDeferredSettings();
     // Last: every command that does something is connected by now.
     window_->markUnavailableCommands();
+    showSettingsProblems(folderCreated);
+}
+
+// The user learns at once, in the window, that his settings were not read
+// or will not be kept, rather than at quit (or never, from a terminal).
+void Program::showSettingsProblems(bool folderCreated) {
+    const QString folder = QString::fromStdString(folders_.settingsFolder.string());
+    QStringList notices;
+    if (!folderCreated)
+        notices << QStringLiteral("The settings folder %1 cannot be created: changes to the settings will not be saved.")
+                       .arg(folder);
+    else if (::access(folders_.settingsFolder.c_str(), W_OK) != 0)
+        notices << QStringLiteral("The settings folder %1 is not writable: changes to the settings will not be saved.")
+                       .arg(folder);
+    if (window_->settings() && window_->settings()->readStatus() == SettingsReadStatus::Unreadable)
+        notices << QStringLiteral("velumi.ini could not be read: Velumi started with the default settings and will "
+                                  "keep the old file as velumi.ini.unreadable-<date> when it saves.");
+    if (!notices.isEmpty()) window_->showStartupNotice(notices.join(QLatin1Char(' ')));
 }
 
 Program::~Program() = default;

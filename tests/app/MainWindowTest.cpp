@@ -5,7 +5,10 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -393,6 +396,31 @@ TEST_F(MainWindowTest, AltLettersAreNotSharedAndAltTReplaysTheText) {
     // A mnemonic presses the button visibly, and clicks it a moment later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.state().play.textReplaying; }, 2000));
     EXPECT_FALSE(form.sequencer().playQueue.empty());
+}
+
+// Settings that could not be read, or will not be kept, are told in the
+// window at start-up.
+TEST_F(MainWindowTest, SettingsProblemsAreShownInTheWindow) {
+    const auto notice = [](const MainWindow& form) -> QString {
+        auto* label = form.findChild<QLabel*>(QStringLiteral("LabelSettingsNotice"));
+        return label && label->isVisibleTo(&form) ? label->text() : QString();
+    };
+    EXPECT_EQ(notice(start()), QString());
+    program_.reset();
+
+    ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("velumi.ini")));  // a folder: cannot be read
+    MainWindow& unreadable = start();
+    EXPECT_TRUE(notice(unreadable).startsWith(QStringLiteral("velumi.ini could not be read"))) << notice(unreadable).toStdString();
+    unreadable.findChild<QToolButton*>(QStringLiteral("ButtonCloseNotice"))->click();
+    EXPECT_EQ(notice(unreadable), QString());
+    program_.reset();
+
+    QFile blocker(home_.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("VELUMI_HOME", home_.filePath(QStringLiteral("file/velumi")).toUtf8());
+    MainWindow& uncreatable = start();
+    EXPECT_TRUE(notice(uncreatable).contains(QStringLiteral("cannot be created"))) << notice(uncreatable).toStdString();
 }
 
 TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {
