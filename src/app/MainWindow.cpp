@@ -435,6 +435,14 @@ void MainWindow::speedOrSpacingChanged() {
 }
 
 void MainWindow::showToolWindow(QWidget* window) {
+    // The first time, beside the text box over the work area, rather than
+    // wherever the desktop puts new windows (the screen's corner without a
+    // window manager); afterwards where the user left it.
+    if (!window->property("velumiPlaced").toBool()) {
+        window->adjustSize();
+        window->move(frameGeometry().topLeft() + QPoint(width() / 2, 60));
+        window->setProperty("velumiPlaced", true);
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -51,7 +51,7 @@ void DriftPictureWindow::paintEvent(QPaintEvent*) {
     p.drawPath(path);
 
     p.setPen(Qt::black);
-    p.drawText(left + 2 * stepX + 6, f0Y - stepY / 2 + 4, QStringLiteral("\u2190 dF per character"));
+    p.drawText(left + 6, f0Y + 18, QStringLiteral("each step: dF per character"));
 }
 
 }  // namespace velumi
