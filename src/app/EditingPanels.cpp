@@ -15,6 +15,7 @@
 #include "modes/ui/MainMenu.h"
 #include "morse/ui/LocalCharacterPanel.h"
 #include "morse/ui/ShortcutPanel.h"
+#include "morse/ui/SpacingPanel.h"
 #include "training/lists/ui/AlphabetListView.h"
 #include "training/lists/ui/ListPlayback.h"
 #include "training/textbox/ui/MessagesPanel.h"
@@ -37,7 +38,8 @@ void EditingPanels::createPanels() {
     auto* grid = qobject_cast<QGridLayout*>(workAreas->layout());
     localCharacterPanel = new LocalCharacterPanel(parts_.state.locals, parts_.state.shortcuts, workAreas);
     shortcutPanel = new ShortcutPanel(parts_.state.shortcuts, parts_.state.pool, workAreas);
-    for (QWidget* panel : std::initializer_list<QWidget*>{localCharacterPanel, shortcutPanel}) {
+    spacingPanel = new SpacingPanel(parts_.state.timing, workAreas);
+    for (QWidget* panel : std::initializer_list<QWidget*>{localCharacterPanel, shortcutPanel, spacingPanel}) {
         panel->hide();
         if (grid) grid->addWidget(panel, 1, 0);
     }
@@ -56,6 +58,13 @@ void EditingPanels::connectPanels() {
     connect(localCharacterPanel, &LocalCharacterPanel::closed, this, &EditingPanels::panelClosed);
     connect(shortcutPanel, &ShortcutPanel::closed, this, &EditingPanels::panelClosed);
     connect(messagesPanel, &MessagesPanel::closed, this, &EditingPanels::panelClosed);
+    connect(spacingPanel, &SpacingPanel::closed, this, &EditingPanels::panelClosed);
+    connect(spacingPanel, &SpacingPanel::helpRequested, this, [this](int topic) {
+        if (parts_.showHelpTopic) parts_.showHelpTopic(topic);
+    });
+    connect(spacingPanel, &SpacingPanel::timingChanged, this, [this] {
+        if (parts_.spacingChanged) parts_.spacingChanged();
+    });
     connect(messagesPanel, &MessagesPanel::closed, this, &EditingPanels::giveBackMessagesRoom);
 
     connect(&parts_.alphabet, &AlphabetListView::editLocalCharacterRequested, this,
@@ -86,6 +95,17 @@ void EditingPanels::connectMenus() {
             [this] { openShortcuts(); });
     connect(&parts_.menus.command(Command::LocalMessages), &QAction::triggered, this,
             [this] { openMessages(); });
+    connect(&parts_.menus.command(Command::SpaceCharacters), &QAction::triggered, this,
+            [this] { openSpacing(false); });
+    connect(&parts_.menus.command(Command::SpaceWords), &QAction::triggered, this, [this] { openSpacing(true); });
+}
+
+void EditingPanels::openSpacing(bool atWordSpacing) {
+    prepareOpening(spacingPanel);
+    if (atWordSpacing)
+        spacingPanel->openAtWordSpacing();
+    else
+        spacingPanel->openAtCharacterSpacing();
 }
 
 void EditingPanels::openLocalCharacters(const QString& character) {
@@ -142,6 +162,7 @@ void EditingPanels::settleLayout() {
 void EditingPanels::closeOthers(const QObject* opening) {
     if (opening != localCharacterPanel && !localCharacterPanel->isHidden()) localCharacterPanel->exit();
     if (opening != shortcutPanel && !shortcutPanel->isHidden()) shortcutPanel->exit();
+    if (opening != spacingPanel && !spacingPanel->isHidden()) spacingPanel->exit();
     if (opening != messagesPanel && !messagesPanel->isHidden()) messagesPanel->close();
 }
 
@@ -158,6 +179,10 @@ bool EditingPanels::closeOpenEditingPanel() {
     }
     if (!shortcutPanel->isHidden()) {
         shortcutPanel->exit();
+        return true;
+    }
+    if (!spacingPanel->isHidden()) {
+        spacingPanel->exit();
         return true;
     }
     return false;

@@ -20,6 +20,7 @@ class LocalCharacterPanel;
 class MainMenu;
 class MessagesPanel;
 class ShortcutPanel;
+class SpacingPanel;
 class TextBoxPanel;
 struct ProgramState;
 
@@ -35,21 +36,26 @@ public:
         TextBoxPanel& textBox;       // the message buttons
         ListPlayback& lists;         // plays a message from the panel
         std::function<void()> stop;  // the Stop button
+        std::function<void(int topic)> showHelpTopic;
+        std::function<void()> spacingChanged;  // the speed hint follows the real speed
     };
     explicit EditingPanels(Parts parts);
 
     LocalCharacterPanel* localCharacterPanel = nullptr;
     ShortcutPanel* shortcutPanel = nullptr;
     MessagesPanel* messagesPanel = nullptr;
+    SpacingPanel* spacingPanel = nullptr;
 
     // `character` (when not empty) goes into the panel's first field.
     void openLocalCharacters(const QString& character = {});
     void openShortcuts(const QString& key = {});
     void openMessages();
+    // Ctrl+F1 and Ctrl+F2: the spacing panel, at the character or the word spacing.
+    void openSpacing(bool atWordSpacing);
 
-    // Stop's first step: closes the first open panel among local characters
-    // and shortcuts through its Exit; true when one was closed (Stop then
-    // does nothing else).
+    // Stop's and Quit's first step: closes the first open panel among local
+    // characters, shortcuts and spacing through its Exit; true when one was
+    // closed (Stop and Quit then do nothing else).
     bool closeOpenEditingPanel();
     // The message boxes and the hints of the message buttons, from the messages.
     void reloadMessages();

@@ -1,6 +1,13 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTextCursor>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -26,6 +33,12 @@
 #include "app/SoundControls.h"
 #include "app/Startup.h"
 #include "app/StopControl.h"
+#include "audio/ui/DriftPictureWindow.h"
+#include "audio/ui/DriftWindow.h"
+#include "audio/ui/FadingWindow.h"
+#include "audio/ui/NoiseWindow.h"
+#include "audio/ui/PitchWindow.h"
+#include "morse/ui/SpacingPanel.h"
 #include "app/VolumeMixer.h"
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
@@ -160,7 +173,9 @@ void MainWindow::buildModeHelpers() {
         ModeChange::Parts{sequencer_, modes_, *menus_, windows_, textBox_->box()});
     editingPanels_ = new EditingPanels(EditingPanels::Parts{*this, *workAreaHost_, state_, *menus_,
                                                             lists_->alphabet(), textBox_->panel(),
-                                                            lists_->playback(), [this] { stopControl_->stopClicked(); }});
+                                                            lists_->playback(), [this] { stopControl_->stopClicked(); },
+                                                            [this](int topic) { showHelpTopic(topic); },
+                                                            [this] { speedOrSpacingChanged(); }});
 }
 
 void MainWindow::connectControls() {
@@ -171,7 +186,7 @@ void MainWindow::connectControls() {
     connect(soundControls_->speedUpDown, &UpDown::changed, this, [this](int wpm) {
         applySpeed(state_.timing, wpm);
         sequencer_.synth.fading.randomisePhase(state_.timing.wpm, sequencer_.synth.rng);
-        soundControls_->setSpeedHint(QString::fromStdString(speedHint(state_.timing)));
+        speedOrSpacingChanged();
     });
     connect(soundControls_->levelUpDown, &UpDown::changed, this,
             [this](int levelDb) { sequencer_.synth.setLevel(levelDb); });
@@ -199,6 +214,10 @@ void MainWindow::connectMenus() {
     connect(&menus_->command(Command::StayOnTop), &QAction::toggled, this, &MainWindow::setStayOnTop);
     connect(&menus_->command(Command::ClickFiltering), &QAction::toggled, this,
             [this](bool on) { sequencer_.clickFiltering = on; });
+    // The weight shortens the dot only; it always starts at 3/1.
+    for (const auto& [item, weight] :
+         {std::pair{Command::Weight31, 3}, std::pair{Command::Weight41, 4}, std::pair{Command::Weight51, 5}})
+        onCommand(item, [this, weight = weight] { state_.timing.weight = weight; });
 }
 
 void MainWindow::connectHiddenCommands() {
@@ -219,7 +238,8 @@ void MainWindow::initialise(const QStringList& parameters) {
                                                    settings_ = new SettingsBinding(SettingsBinding::Parts{
                                                        *this, [this](QSize size) { setOuterSize(size); }, state_,
                                                        *menus_, *soundControls_, sequencer_, *modeChooser_, modes_,
-                                                       [this] { editingPanels_->reloadMessages(); }});
+                                                       [this] { editingPanels_->reloadMessages(); }, windows_,
+                                                       [this] { editingPanels_->spacingPanel->showTiming(); }});
                                                    return *settings_;
                                                }},
                       parameters)
@@ -373,6 +393,97 @@ void MainWindow::firstShow() {
 void MainWindow::firstIdle() {
     [[maybe_unused]] const bool checkRelease = menus_->command(Command::CheckReleaseAtStart).isChecked();
     startupProbe("idle");
+}
+
+}  // namespace velumi
+
+namespace velumi {
+namespace {
+// QObject keeps receivers() for subclasses; naming it through one gives a
+// pointer that works on any object.
+struct ReceiversPeek : QAction {
+    using QObject::receivers;
+};
+
+// Connections to a command's triggered() beyond the one that each menu
+// showing it makes for itself.
+int commandHandlers(QAction* action) {
+    const QList<QObject*> holders = action->associatedObjects();
+    const auto menus = std::count_if(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); });
+    return (action->*(&ReceiversPeek::receivers))(SIGNAL(triggered(bool))) - static_cast<int>(menus);
+}
+}  // namespace
+
+void MainWindow::showStartupNotice(const QString& text) {
+    auto* notice = new QLabel(text, this);
+    notice->setObjectName(QStringLiteral("LabelSettingsNotice"));
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("QLabel { color: #8a3b00; }"));
+    auto* close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("ButtonCloseNotice"));
+    close->setText(QStringLiteral("x"));
+    close->setAutoRaise(true);
+    statusBar()->addWidget(notice, 1);
+    statusBar()->addPermanentWidget(close);
+    statusBar()->show();
+    connect(close, &QToolButton::clicked, this, [this] { statusBar()->hide(); });
+}
+
+void MainWindow::speedOrSpacingChanged() {
+    soundControls_->setSpeedHint(QString::fromStdString(speedHint(state_.timing)));
+    if (editingPanels_) editingPanels_->spacingPanel->showTiming();
+}
+
+void MainWindow::showToolWindow(QWidget* window) {
+    // The first time, beside the text box over the work area, rather than
+    // wherever the desktop puts new windows (the screen's corner without a
+    // window manager); afterwards where the user left it.
+    if (!window->property("velumiPlaced").toBool()) {
+        window->adjustSize();
+        window->move(frameGeometry().topLeft() + QPoint(width() / 2, 60));
+        window->setProperty("velumiPlaced", true);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MainWindow::connectSecondaryWindows() {
+    onCommand(Command::NoiseSettings, [this] { showToolWindow(windows_.noiseWindow); });
+    onCommand(Command::FadingSettings, [this] { showToolWindow(windows_.fadingWindow); });
+    onCommand(Command::DriftSettings, [this] { showToolWindow(windows_.driftWindow); });
+    onCommand(Command::PitchSettings, [this] { showToolWindow(windows_.pitchWindow); });
+    for (ToolWindow* window :
+         std::initializer_list<ToolWindow*>{windows_.noiseWindow, windows_.fadingWindow, windows_.pitchWindow})
+        connect(window, &ToolWindow::helpRequested, this, &MainWindow::showHelpTopic);
+    connect(windows_.driftWindow, &DriftWindow::pictureRequested, this,
+            [this] { showToolWindow(windows_.driftPictureWindow); });
+    connect(windows_.pitchWindow, &PitchWindow::pitchChanged, windows_.driftWindow, &DriftWindow::followPitch);
+    connect(windows_.pitchWindow, &PitchWindow::testRequested, this, &MainWindow::playTestLetter);
+}
+
+void MainWindow::playTestLetter() {
+    if (sequencer_.playQueue.empty()) {
+        QPlainTextEdit& box = textBox_->box();
+        box.moveCursor(QTextCursor::End);
+        // As a key typed in the box: queued and started, then shown in it.
+        if (!textBox_->typing().typeCharacter(U'v') && !box.isReadOnly()) box.insertPlainText(QStringLiteral("v"));
+    }
+    showToolWindow(windows_.pitchWindow);
+}
+
+void MainWindow::markUnavailableCommands() {
+    for (QAction* action : menus_->actions()) {
+        if (action->menu() || action->isCheckable() || action->isSeparator()) continue;
+        // Hidden key commands of later features stay silent, as keys do.
+        const QList<QObject*> holders = action->associatedObjects();
+        if (std::none_of(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); }))
+            continue;
+        if (commandHandlers(action) > 0) continue;
+        const QString name = action->text().remove(QLatin1Char('&'));
+        connect(action, &QAction::triggered, this,
+                [name] { MessageDialog::warn(QStringLiteral("%1 is not available yet.").arg(name)); });
+    }
 }
 
 }  // namespace velumi

@@ -70,6 +70,15 @@ public:
     // the mode's controller.
     void modeCommand(Mode mode);
 
+    // Once the secondary windows exist: their menu commands, help and links.
+    void connectSecondaryWindows();
+    // Every menu command that nothing handles yet says so when chosen,
+    // instead of doing nothing.
+    void markUnavailableCommands();
+    // A start-up problem with the settings (`LabelSettingsNotice` in the
+    // status bar, until the user closes it with its "x").
+    void showStartupNotice(const QString& text);
+
     // --- speed and level (through their controls, as a user would) ---
     void setSpeed(int wpm);
     void setLevel(int levelDb);
@@ -118,6 +127,12 @@ private:
     void saveMonitoringText();
     void openSchematics();
     void setStayOnTop(bool on);
+    void showToolWindow(QWidget* window);
+    // The real speed's hint and the spacing panel follow the speed and the
+    // spacing (a speed change may have lowered V).
+    void speedOrSpacingChanged();
+    // Pitch window's Test: a "v" typed into the text box, when nothing is queued.
+    void playTestLetter();
     void fitOuterSize();
 
     MainState state_;

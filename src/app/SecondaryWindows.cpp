@@ -22,16 +22,16 @@
 
 namespace velumi {
 
-void SecondaryWindows::createAll(QWidget* mainWindow) {
-    pitchWindow = new PitchWindow(mainWindow);
+void SecondaryWindows::createAll(QWidget* mainWindow, Synthesizer& synth, std::function<int()> currentWpm) {
+    pitchWindow = new PitchWindow(synth, mainWindow);
     mahjongWindow = new MahjongWindow(mainWindow);
     memoryPairsWindow = new MemoryPairsWindow(mainWindow);
     chosenCharactersHelpWindow = new ChosenCharactersHelpWindow(mainWindow);
     beaconWindow = new BeaconWindow(mainWindow);
     audioFilterWindow = new AudioFilterWindow(mainWindow);
     gamesWindow = new GamesWindow(mainWindow);
-    noiseWindow = new NoiseWindow(mainWindow);
-    fadingWindow = new FadingWindow(mainWindow);
+    noiseWindow = new NoiseWindow(synth, mainWindow);
+    fadingWindow = new FadingWindow(synth, std::move(currentWpm), mainWindow);
     instructorWindow = new InstructorWindow(mainWindow);
     demoWindow = new DemoWindow(mainWindow);
     quizReportWindow = new QuizReportWindow(mainWindow);
@@ -39,7 +39,7 @@ void SecondaryWindows::createAll(QWidget* mainWindow) {
     infoWindow = new InfoWindow(mainWindow);
     examPauseWindow = new ExamPauseWindow(mainWindow);
     entrySheetWindow = new EntrySheetWindow(mainWindow);
-    driftWindow = new DriftWindow(mainWindow);
+    driftWindow = new DriftWindow(synth, mainWindow);
     driftPictureWindow = new DriftPictureWindow(mainWindow);
     monitorInfoWindow = new MonitorInfoWindow(mainWindow);
     zoomWindow = new ZoomWindow(mainWindow);

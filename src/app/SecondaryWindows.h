@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace velumi {
@@ -27,6 +28,7 @@ class ExamPauseWindow;
 class EntrySheetWindow;
 class DriftWindow;
 class DriftPictureWindow;
+class Synthesizer;
 class MonitorInfoWindow;
 class ZoomWindow;
 
@@ -55,7 +57,8 @@ struct SecondaryWindows {
     bool reportExists = false;
 
     // Creates every window, owned by `mainWindow`, in the program's order.
-    void createAll(QWidget* mainWindow);
+    // The sound windows set `synth`; the fading period follows `currentWpm`.
+    void createAll(QWidget* mainWindow, Synthesizer& synth, std::function<int()> currentWpm);
     // All of them, in creation order.
     std::vector<QWidget*> inCreationOrder() const;
 };

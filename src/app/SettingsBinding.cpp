@@ -15,7 +15,13 @@
 
 #include "app/AppFolders.h"
 #include "app/MainState.h"
+#include "app/SecondaryWindows.h"
 #include "app/SoundControls.h"
+#include "audio/ImpairmentControls.h"
+#include "audio/ui/DriftWindow.h"
+#include "audio/ui/FadingWindow.h"
+#include "audio/ui/NoiseWindow.h"
+#include "audio/ui/PitchWindow.h"
 #include "audio/playback/Sequencer.h"
 #include "modes/ui/MainMenu.h"
 #include "modes/ui/ModeChooser.h"
@@ -76,6 +82,7 @@ SettingsBinding::SettingsBinding(Parts parts)
     ownWindow();
     ownMenuOptions();
     ownUserTables();
+    ownSoundWindows();
     parts_.modes.forEach([this](ModeController& mode) { mode.ownSettings(store_); });
 }
 
@@ -94,6 +101,7 @@ void SettingsBinding::read() {
 void SettingsBinding::applyAfterReading() {
     parts_.modes.forEach([](ModeController& mode) { mode.afterSettingsRead(); });
     parts_.reloadMessages();
+    if (parts_.showSpacing) parts_.showSpacing();
 }
 
 bool SettingsBinding::write() {
@@ -228,6 +236,83 @@ void SettingsBinding::ownUserTables() {
             for (int k = 1; k <= state.locals.count(); ++k) rows.push_back(state.locals.row(k));
             return rows;
         });
+}
+
+// Each key is applied once its window exists; until then the value waits,
+// and a window that does not exist (a test without windows) writes back
+// what was read, in the form the window would have given it.
+void SettingsBinding::ownSoundWindows() {
+    const SecondaryWindows& windows = parts_.windows;
+    PendingSoundSettings& pending = pending_;
+    store_.own(
+        "NOISE_LEVEL",
+        [&pending](std::string_view value, std::size_t) {
+            if (const auto position = impairmentSliderFromSetting(value)) pending.noiseSlider = position;
+        },
+        [&windows, &pending]() -> Lines {
+            if (windows.noiseWindow) return {std::to_string(windows.noiseWindow->sliderPosition())};
+            return {std::to_string(pending.noiseSlider.value_or(kDefaultNoiseSlider))};
+        });
+    store_.own(
+        "QSB_LEVEL",
+        [&pending](std::string_view value, std::size_t) {
+            if (const auto position = impairmentSliderFromSetting(value)) pending.fadingSlider = position;
+        },
+        [&windows, &pending]() -> Lines {
+            if (windows.fadingWindow) return {std::to_string(windows.fadingWindow->sliderPosition())};
+            return {std::to_string(pending.fadingSlider.value_or(kDefaultFadingSlider))};
+        });
+    store_.own(
+        "QSB_SPEED", [&pending](std::string_view value, std::size_t) { pending.fadingSpeed = fadingPeriodCode(value); },
+        [&windows, &pending]() -> Lines {
+            if (windows.fadingWindow) return {std::to_string(windows.fadingWindow->speedCode())};
+            return {std::to_string(pending.fadingSpeed.value_or(6))};
+        });
+    store_.own(
+        "NOISE_BW", [&pending](std::string_view value, std::size_t) { pending.noiseBand = noiseBandCode(value); },
+        [&windows, &pending]() -> Lines {
+            if (windows.noiseWindow) return {std::to_string(windows.noiseWindow->bandCode())};
+            return {std::to_string(pending.noiseBand.value_or(8))};
+        });
+    store_.own(
+        "NOTE",
+        [&pending](std::string_view value, std::size_t) {
+            if (const auto pitch = pitchFromSetting(value)) pending.pitch = pitch;
+        },
+        [&windows, &pending]() -> Lines {
+            if (windows.pitchWindow)
+                return {pitchSettingValue(windows.pitchWindow->harmonicTone(), windows.pitchWindow->sliderPosition())};
+            const PitchSetting pitch = pending.pitch.value_or(PitchSetting{});
+            return {pitchSettingValue(pitch.harmonicTone, pitch.slider)};
+        });
+    store_.own(
+        "DRIFT", [&pending](std::string_view value, std::size_t) { pending.drift = std::string(value); },
+        [&windows, &pending]() -> Lines {
+            DriftLimits limits;
+            if (windows.driftWindow)
+                limits = windows.driftWindow->limits();
+            else if (pending.drift)
+                limits = driftLimitsFromSetting(*pending.drift, limits, kHighestPitchHz - 10 * kDefaultPitchSlider);
+            return {commaIntegersValue(std::vector<int>{limits.step, limits.fmax, limits.fmin})};
+        });
+}
+
+void SettingsBinding::applyToSoundWindows(SecondaryWindows& windows) {
+    if (windows.noiseWindow && pending_.noiseSlider) windows.noiseWindow->setSliderPosition(*pending_.noiseSlider);
+    if (windows.fadingWindow && pending_.fadingSlider) windows.fadingWindow->setSliderPosition(*pending_.fadingSlider);
+    if (windows.pitchWindow && pending_.pitch) {
+        // -1 ticks the harmonic box and leaves the slider where it is.
+        if (pending_.pitch->harmonicTone)
+            windows.pitchWindow->setHarmonicTone(true);
+        else
+            windows.pitchWindow->setSliderPosition(pending_.pitch->slider);
+    }
+    if (windows.noiseWindow && pending_.noiseBand) windows.noiseWindow->setBandCode(*pending_.noiseBand);
+    if (windows.fadingWindow && pending_.fadingSpeed) windows.fadingWindow->setSpeedCode(*pending_.fadingSpeed);
+    if (windows.driftWindow && pending_.drift)
+        windows.driftWindow->setLimits(driftLimitsFromSetting(*pending_.drift, windows.driftWindow->limits(),
+                                                            windows.driftWindow->baseFrequency()));
+    pending_ = {};
 }
 
 }  // namespace velumi

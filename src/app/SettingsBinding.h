@@ -13,9 +13,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 namespace velumi {
 
@@ -26,6 +29,7 @@ class ModeRegistry;
 class Sequencer;
 class SoundControls;
 struct MainState;
+struct SecondaryWindows;
 
 class SettingsBinding final : public QObject {
 public:
@@ -40,6 +44,10 @@ public:
         const ModeRegistry& modes;  // each mode owns its own keys
         // The message boxes and the hints of the message buttons.
         std::function<void()> reloadMessages;
+        // The noise, fading, pitch and drift windows (created later).
+        const SecondaryWindows& windows;
+        // The spacing read shows in the spacing panel.
+        std::function<void()> showSpacing;
     };
 
     // Becomes a child of `window` and takes ownership of the settings of the
@@ -53,6 +61,11 @@ public:
     // What follows the last setting: every mode's own follow-up, the
     // message boxes.
     void applyAfterReading();
+    // The noise, fading, pitch and drift settings wait for their windows,
+    // which are created after the main window; applied through their
+    // controls, in this order: noise level, fading depth, pitch, noise band,
+    // fading speed, drift.
+    void applyToSoundWindows(SecondaryWindows& windows);
     // Writes velumi.ini. False when it could not be created; the old file is
     // then left as it was and the caller warns "Can't create velumi.ini !".
     bool write();
@@ -66,12 +79,21 @@ private:
     void ownWindow();
     void ownMenuOptions();
     void ownUserTables();
+    void ownSoundWindows();
     bool setAsideUnreadableFile();
 
     Parts parts_;
     std::filesystem::path folder_;  // empty: no program folder, no settings file
     SettingsStore store_;
     SettingsReadStatus readStatus_ = SettingsReadStatus::Missing;
+
+    // Read before the sound windows exist.
+    struct PendingSoundSettings {
+        std::optional<int> noiseSlider, fadingSlider, noiseBand, fadingSpeed;
+        std::optional<PitchSetting> pitch;
+        std::optional<std::string> drift;
+    };
+    PendingSoundSettings pending_;
 };
 
 }  // namespace velumi

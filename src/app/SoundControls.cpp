@@ -28,6 +28,7 @@ SoundControls::SoundControls(QWidget* parent) : QWidget(parent) {
     speedUpDown =
         new UpDown(speedEdit, {TimingLimits::kMinWpm, TimingLimits::kMaxWpm, 1}, kDefaultSpeed, this);
     speedUpDown->setObjectName(QStringLiteral("UpDownVitesse"));
+    speedUpDown->allowTyping();
 
     levelEdit = valueBox("EditAmplitude", this);
     levelUpDown = new UpDown(levelEdit, {-15, 0, 3}, kDefaultLevel, this);

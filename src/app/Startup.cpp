@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -145,7 +147,8 @@ void startupProbe(const char* event) { probe(event); }
 // The program
 
 Program::Program(SoundOutput& output, const QStringList& parameters) : folders_(locateAppFolders()) {
-    if (!createAppFolders(folders_))
+    const bool folderCreated = createAppFolders(folders_);
+    if (!folderCreated)
         std::fprintf(stderr, "velumi: cannot create %s; settings will not be saved\n", folders_.settingsFolder.c_str());
     // By its bytes: the folder's name need not be UTF-8. When it could not
     // be made (reported just above) the program runs where it was started.
@@ -157,8 +160,30 @@ Program::Program(SoundOutput& output, const QStringList& parameters) : folders_(
         output, parameters, QString::fromStdU16String(fileNameToUtf16(withTrailingSlash(folders_.settingsFolder))),
         QString::fromStdU16String(fileNameToUtf16(withTrailingSlash(folders_.dataFolder))));
     if (terminated()) return;
-    window_->windows().createAll(window_.get());
+    MainWindow* window = window_.get();
+    window_->windows().createAll(window, window_->sequencer().synth, [window] { return window->state().timing.wpm; });
+    window_->connectSecondaryWindows();
     applyDeferredSettings();
+    // Last: every command that does something is connected by now.
+    window_->markUnavailableCommands();
+    showSettingsProblems(folderCreated);
+}
+
+// The user learns at once, in the window, that his settings were not read
+// or will not be kept, rather than at quit (or never, from a terminal).
+void Program::showSettingsProblems(bool folderCreated) {
+    const QString folder = QString::fromStdString(folders_.settingsFolder.string());
+    QStringList notices;
+    if (!folderCreated)
+        notices << QStringLiteral("The settings folder %1 cannot be created: changes to the settings will not be saved.")
+                       .arg(folder);
+    else if (::access(folders_.settingsFolder.c_str(), W_OK) != 0)
+        notices << QStringLiteral("The settings folder %1 is not writable: changes to the settings will not be saved.")
+                       .arg(folder);
+    if (window_->settings() && window_->settings()->readStatus() == SettingsReadStatus::Unreadable)
+        notices << QStringLiteral("velumi.ini could not be read: Velumi started with the default settings and will "
+                                  "keep the old file as velumi.ini.unreadable-<date> when it saves.");
+    if (!notices.isEmpty()) window_->showStartupNotice(notices.join(QLatin1Char(' ')));
 }
 
 Program::~Program() = default;
@@ -176,8 +201,11 @@ void Program::applyDeferredSettings() {
 }
 
 // Noise and fading levels, pitch, noise band, entry sheet, drift and audio
-// filter settings go to their windows once those windows do more than exist.
-void Program::applyWindowSettings() {}
+// filter settings go to their windows; the entry sheet and the audio filter
+// will once those windows do more than exist.
+void Program::applyWindowSettings() {
+    if (window_->settings()) window_->settings()->applyToSoundWindows(window_->windows());
+}
 
 // The zoom window's designed sizes, for its resizing rule.
 void Program::recordZoomWindowDesign() {}

@@ -91,6 +91,7 @@ public:
 
 private:
     void applyDeferredSettings();
+    void showSettingsProblems(bool folderCreated);
     void applyWindowSettings();
     void recordZoomWindowDesign();
     void showZoomWindowIfSet();

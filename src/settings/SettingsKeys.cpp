@@ -25,6 +25,8 @@ bool isOneOf(std::string_view value, std::string_view words) {
 
 bool integer(std::string_view v) { return parseSettingInteger(v).has_value(); }
 bool flag(std::string_view v) { return parseSettingFlag(v).has_value(); }
+// The noise and fading sliders: 0..20, anything else leaves them alone.
+bool sliderPosition(std::string_view v) { return impairmentSliderFromSetting(v).has_value(); }
 bool onOff(std::string_view v) { return isOneOf(v, "ON OFF"); }
 bool anyOfTwo(std::string_view v) {
     const auto parts = commaIntegers(v, 2);
@@ -82,8 +84,8 @@ const std::array kKeys{
              [](std::string_view v) { return isOneOf(v, "LEFT RIGHT ELKEYN ELKEYR SIMPLEKEY CTRLKEY"); }),
     single("LEFT_THRESHOLD", Area::Monitor, integer),
     single("RIGHT_THRESHOLD", Area::Monitor, integer),
-    single("NOISE_LEVEL", Area::Audio, integer),
-    single("QSB_LEVEL", Area::Audio, integer),
+    single("NOISE_LEVEL", Area::Audio, sliderPosition),
+    single("QSB_LEVEL", Area::Audio, sliderPosition),
     single("QSB_SPEED", Area::Audio),
     single("NOISE_BW", Area::Audio),
     single("NOTE", Area::Audio, integer),

@@ -86,6 +86,10 @@ int noiseBandCode(std::string_view value) {
     return n && (*n == 1 || *n == 2 || *n == 4 || *n == 8) ? *n : 8;
 }
 
+std::optional<int> impairmentSliderFromSetting(std::string_view value) {
+    return integerIn(value, 0, kImpairmentSliderMax);
+}
+
 std::optional<PitchSetting> pitchFromSetting(std::string_view value) {
     const auto n = parseSettingInteger(value);
     if (!n) return std::nullopt;

@@ -29,6 +29,11 @@ int fadingPeriodCode(std::string_view value);
 // NOISE_BW: noise band code 1, 2, 4 or 8; anything else gives 8.
 int noiseBandCode(std::string_view value);
 
+// NOISE_LEVEL, QSB_LEVEL: the noise and fading slider positions, 0..20;
+// anything else leaves the slider where it is.
+inline constexpr int kImpairmentSliderMax = 20;
+std::optional<int> impairmentSliderFromSetting(std::string_view value);
+
 // NOTE: "-1" ticks the harmonic tone; a frequency is clamped to 100..1500 Hz
 // and sets the pitch slider (0 at 1500 Hz .. 140 at 100 Hz).
 struct PitchSetting {

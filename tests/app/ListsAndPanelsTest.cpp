@@ -321,6 +321,17 @@ TEST_F(ListsAndPanelsTest, MessagesPanelOpensFromAMessageButtonAndPlaysWithoutTh
     ASSERT_TRUE(panels().messagesPanel->isVisible());
     EXPECT_EQ(form().dockWidgetArea(panels().messagesPanel), Qt::RightDockWidgetArea);
     EXPECT_EQ(form().focusWidget(), &control<QLineEdit>("EditMsg1"));
+    // At the window's default width nothing of the panel is cut off.
+    for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents();
+    for (const char* name : {"EditMsg1", "EditMsg6", "StaticTextMsg6", "ButtonCloseMsg"}) {
+        QWidget& part = control<QWidget>(name);
+        const QRect inWindow(part.mapTo(&form(), QPoint(0, 0)), part.size());
+        EXPECT_TRUE(form().rect().contains(inWindow)) << name;
+        EXPECT_TRUE(panels().messagesPanel->rect().contains(QRect(part.mapTo(panels().messagesPanel, QPoint(0, 0)), part.size())))
+            << name;
+        EXPECT_GE(part.width(), part.minimumSizeHint().width()) << name;
+    }
+    EXPECT_GE(control<QLineEdit>("EditMsg1").width(), 150);
 
     testing::typeInto(control<QLineEdit>("EditMsg2"), QStringLiteral("EE"));
     EXPECT_EQ(testing::control<QPushButton>(form(), "ButtonMsg2")->toolTip(), QStringLiteral("EE"));

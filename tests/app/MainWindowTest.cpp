@@ -1,9 +1,14 @@
 // The main window as the user meets it: start-up state, command line, modes,
 // typing that plays, Stop, the menus and their keys, help, and both ways out.
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMenuBar>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,6 +16,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +308,106 @@ TEST_F(MainWindowTest, HiddenSpeedAndLevelCommands) {
         EXPECT_EQ(testing::control<SoundControls>(form, "PanelSpeedLevel")->level(), c.to) << c.command << " from " << c.from;
         EXPECT_EQ(form.sequencer().synth.params.levelDb, c.to);
     }
+}
+
+// Wheel events as the mouse sends them, over `widget`.
+void turnWheel(QWidget& widget, int notches) {
+    const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+    QWheelEvent event(at, widget.mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(MainWindowTest, SpeedIsTypedOrTurnedWithTheWheel) {
+    MainWindow& form = startShown();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* box = named<QLineEdit>(form, "EditVitesse");
+    const auto type = [&](const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    type(QStringLiteral("25"));
+    EXPECT_EQ(form.state().timing.wpm, 25);
+    EXPECT_EQ(form.state().timing.wpm, 25);
+
+    // Out of range, or not a number (the keys that cannot make a valid
+    // value, such as a minus or a third digit, are not taken at all).
+    for (const char* typed : {"71", "99", "4", "0", "x", ""}) {
+        type(QString::fromLatin1(typed));
+        named<QPlainTextEdit>(form, "Editcaractere")->setFocus();  // leaving the box
+        EXPECT_EQ(form.state().timing.wpm, 25) << typed;
+        EXPECT_EQ(box->text(), QStringLiteral("25")) << typed;
+    }
+    type(QStringLiteral("70"));
+    EXPECT_EQ(form.state().timing.wpm, 70);
+    type(QStringLiteral("5"));
+    EXPECT_EQ(form.state().timing.wpm, 5);
+
+    turnWheel(*box, 3);
+    EXPECT_EQ(form.state().timing.wpm, 8);
+    turnWheel(*named<QWidget>(form, "UpDownVitesse"), -1);
+    EXPECT_EQ(form.state().timing.wpm, 7);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->text(), QStringLiteral("8"));
+    EXPECT_TRUE(named<QLineEdit>(form, "EditAmplitude")->isReadOnly());  // the level keeps its steps
+}
+
+// Each Alt letter of the window reaches one control or menu only.
+TEST_F(MainWindowTest, AltLettersAreNotSharedAndAltTReplaysTheText) {
+    MainWindow& form = startShown();
+    std::map<QChar, QString> holders;
+    const auto letter = [](const QString& caption) {
+        const qsizetype at = caption.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower() : QChar();
+    };
+    std::vector<std::pair<QString, QString>> captions;
+    for (QAction* menu : form.menuBar()->actions()) captions.emplace_back(menu->objectName(), menu->text());
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&form)) captions.emplace_back(button->objectName(), button->text());
+    for (const auto& [name, caption] : captions) {
+        const QChar key = letter(caption);
+        if (key.isNull()) continue;
+        EXPECT_FALSE(holders.count(key)) << "Alt+" << QString(key).toStdString() << ": " << name.toStdString()
+                                         << " and " << holders[key].toStdString();
+        holders[key] = name;
+    }
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    named<QPlainTextEdit>(form, "Editcaractere")->setPlainText(QStringLiteral("ee"));
+    named<QPlainTextEdit>(form, "Editcaractere")->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_T, Qt::AltModifier);
+    // A mnemonic presses the button visibly, and clicks it a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.state().play.textReplaying; }, 2000));
+    EXPECT_FALSE(form.sequencer().playQueue.empty());
+}
+
+// Settings that could not be read, or will not be kept, are told in the
+// window at start-up.
+TEST_F(MainWindowTest, SettingsProblemsAreShownInTheWindow) {
+    const auto notice = [](const MainWindow& form) -> QString {
+        auto* label = form.findChild<QLabel*>(QStringLiteral("LabelSettingsNotice"));
+        return label && label->isVisibleTo(&form) ? label->text() : QString();
+    };
+    EXPECT_EQ(notice(start()), QString());
+    program_.reset();
+
+    ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("velumi.ini")));  // a folder: cannot be read
+    MainWindow& unreadable = start();
+    EXPECT_TRUE(notice(unreadable).startsWith(QStringLiteral("velumi.ini could not be read"))) << notice(unreadable).toStdString();
+    unreadable.findChild<QToolButton*>(QStringLiteral("ButtonCloseNotice"))->click();
+    EXPECT_EQ(notice(unreadable), QString());
+    program_.reset();
+
+    QFile blocker(home_.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("VELUMI_HOME", home_.filePath(QStringLiteral("file/velumi")).toUtf8());
+    MainWindow& uncreatable = start();
+    EXPECT_TRUE(notice(uncreatable).contains(QStringLiteral("cannot be created"))) << notice(uncreatable).toStdString();
 }
 
 TEST_F(MainWindowTest, QuitButtonAsksAndNoLeavesEverythingRunning) {

@@ -141,15 +141,26 @@ TEST_F(DialogTest, QuestionAnswersYesOnlyForTheYesButton) {
 TEST_F(DialogTest, WarningShowsOkAloneThenReturnsToTheQuestionLayout) {
     std::string layout;
     QString title;
+    Qt::WindowFlags frame;
+    QSize minimum, maximum;
     UserScript user({{"Can't open the sound card !", [&](MessageDialog& d) {
                           layout = layoutName(d);
                           title = d.windowTitle();
+                          frame = d.windowHandle()->flags();
+                          minimum = d.minimumSize();
+                          maximum = d.maximumSize();
                           QTest::mouseClick(part<QPushButton>(d, "ButtonOK"), Qt::LeftButton);
                       }}});
     dialog->Message_Warning("Can't open the sound card !");
     EXPECT_TRUE(user.done());
     EXPECT_EQ(layout, "warning");
     EXPECT_EQ(title, "VELUMI");
+    // A title bar with a close button only: nothing to minimise or maximise.
+    EXPECT_TRUE(frame.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(frame.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(frame.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(frame.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(minimum, maximum);
     EXPECT_EQ(dialog->dialogAnswer(), MessageDialog::No);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(layoutName(*dialog), "question");

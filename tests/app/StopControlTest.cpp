@@ -45,7 +45,7 @@ public:
         return done();
     }
 
-    QString selected() { return box().textCursor().selectedText(); }
+    QString selected() { return form().findChild<TextReplay*>()->highlightedText(); }
     std::string queue() { return form().sequencer().playQueue.playQueue; }
 
     MainWindow* form_ = nullptr;
@@ -131,6 +131,39 @@ TEST_F(StopControlTest, StopInTheGapDropsTheCharacterAlreadyWrittenAndResumeStar
     for (const test::Run& run : test::toneRuns(output_.output()))
         if (run.tone) played += run.frames > (lengths.dot + lengths.dash) / 2 ? '-' : '.';
     EXPECT_EQ(played, "-.-.--.--.-.--.-");
+}
+
+// The played part is painted, not selected: the next key adds to the box.
+TEST_F(StopControlTest, TypingAfterAStopAddsToTheText) {
+    box().setPlainText(QStringLiteral("CQ CQ"));
+    replay().click();
+    // The second C sounding: handed over, and its first period played.
+    ASSERT_TRUE(playUntil([&] { return queue() == "CQ" && !form().sequencer().deviceIdle; }));
+    output_.advanceFrames(TestSoundOutput::kDefaultPeriodFrames);
+    output_.deliverQueued();
+    testing::click(form(), "ButtonStop");
+    playAll();
+    EXPECT_EQ(selected(), QStringLiteral("CQ C"));
+    EXPECT_FALSE(box().textCursor().hasSelection());
+    typeText(QStringLiteral("k"));
+    EXPECT_EQ(box().toPlainText(), QStringLiteral("CQ CQk"));
+    EXPECT_EQ(selected(), QString());  // a new text: nothing played of it yet
+    EXPECT_EQ(replay().text(), TextReplay::replayCaption());
+}
+
+// A letter and a shortcut key are both typed text: Replay Text is off while
+// they play and back once they have.
+TEST_F(StopControlTest, ReplayTextIsOffWhileTypedTextPlays) {
+    form().state().shortcuts.create('%', "TT");
+    for (const QString& typed : {QStringLiteral("e"), QStringLiteral("%")}) {
+        SCOPED_TRACE(typed.toStdString());
+        testing::click(form(), "SpeedButtonRAZtext");
+        playAll();
+        typeText(typed);
+        EXPECT_FALSE(replay().isEnabled());
+        playAll();
+        EXPECT_TRUE(replay().isEnabled());
+    }
 }
 
 TEST_F(StopControlTest, StopBeforeTheHeadSoundsResumesFromIt) {

@@ -3,7 +3,9 @@
 // folder is damaged.
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +30,7 @@
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "common/ui/MessageDialog.h"
+#include "audio/Synthesizer.h"
 #include "audio/device/TestSoundOutput.h"
 #include "settings/InstructorPassword.h"
 #include "app/SettingsBinding.h"
@@ -227,6 +230,14 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
              EXPECT_EQ(f.state().timing.wpm, 25);
              EXPECT_EQ(testing::control<SoundControls>(f, "PanelSpeedLevel")->level(), -12);
          }},
+        {"the spacing shows in the spacing panel", fileWith({"SPACE=2", "SPACEW=3", "SPACEB=6"}),
+         [](const MainWindow& f) {
+             EXPECT_EQ(f.findChild<QSpinBox*>(QStringLiteral("SpinEditEspace"))->value(), 2);
+             EXPECT_EQ(f.findChild<QSpinBox*>(QStringLiteral("SpinEditEspaceMots"))->value(), 3);
+             EXPECT_EQ(f.findChild<QSpinBox*>(QStringLiteral("SpinEditSpaceBug"))->value(), 6);
+             EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("LabelVitesseCorrigee"))->text(),
+                       QStringLiteral("Real speed (wpm) = 7.5"));  // D = 78
+         }},
         {"SPACEB takes only 0, 3, 6, 9", fileWith({"SPACEB=4"}),
          [](const MainWindow& f) { EXPECT_EQ(f.state().timing.startSilence, 3); }},
         {"spacing out of range is ignored", fileWith({"SPACE=31", "SPACEW=0", "SPACEL=11"}),
@@ -315,8 +326,52 @@ TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
     const std::string withoutFile = runOn(std::nullopt);
     EXPECT_EQ(runOn(std::string(kHeader)), withoutFile);
     EXPECT_EQ(withoutFile, fileWith({"SPEED=12", "SPACE=1", "SPACEW=1", "SPACEWF=0", "SPACEL=0", "SPACEB=3",
-                                     "LANGUAGE=E", "LEVEL=-12", "MSG=73 de Q7XTR", "OSOUND=-1", "LASTCHOICE=1",
-                                     "WINPOS=2,2", "WINDIM=597,764", "STAYONTOP=0"}));
+                                     "LANGUAGE=E", "LEVEL=-12", "NOISE_LEVEL=10", "QSB_LEVEL=10", "QSB_SPEED=6",
+                                     "NOISE_BW=8", "NOTE=800", "MSG=73 de Q7XTR", "OSOUND=-1", "LASTCHOICE=1",
+                                     "WINPOS=2,2", "DRIFT=10,1300,300", "WINDIM=597,764", "STAYONTOP=0"}));
+}
+
+// The sound windows own their keys: a value goes through the window's
+// control, and what is written back is what the control shows.
+TEST_F(SettingsBindingTest, SoundWindowKeysFollowTheirControls) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::string> written;
+        std::function<void(const MainWindow&)> check;
+    };
+    const auto synth = [](const MainWindow& f) -> const Synthesizer& { return f.sequencer().synth; };
+    const std::vector<Case> cases{
+        {{"NOISE_BW=3"}, {"NOISE_BW=8"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseHoldPeriod, 8); }},
+        {{"NOISE_BW=1"}, {"NOISE_BW=1"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseHoldPeriod, 1); }},
+        {{"QSB_SPEED=5"}, {"QSB_SPEED=6"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).fading.speed, 6); }},
+        {{"QSB_SPEED=10"}, {"QSB_SPEED=10"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).fading.speed, 10); }},
+        {{"NOTE=2000"}, {"NOTE=1500"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.frequency, 1500); }},
+        {{"NOTE=50"}, {"NOTE=100"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).baseFrequency, 100); }},
+        {{"NOTE=-1"}, {"NOTE=-1"}, [&](const MainWindow& f) { EXPECT_TRUE(synth(f).params.harmonic); }},
+        {{"NOISE_LEVEL=20"}, {"NOISE_LEVEL=20"}, [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseAmplitude, 0); }},
+        {{"NOISE_LEVEL=5", "NOISE_LEVEL=25"}, {"NOISE_LEVEL=5"},
+         [&](const MainWindow& f) { EXPECT_EQ(synth(f).params.noiseAmplitude, 24576); }},
+        {{"QSB_LEVEL=17", "QSB_LEVEL=-1"}, {"QSB_LEVEL=17"},
+         [&](const MainWindow& f) { EXPECT_EQ(synth(f).fading.depthDb, 17); }},
+        {{"DRIFT=25,1000,600"}, {"DRIFT=25,1000,600"},
+         [&](const MainWindow& f) {
+             EXPECT_EQ(synth(f).drift.step, 25);
+             EXPECT_EQ(synth(f).drift.fmax, 1000);
+             EXPECT_EQ(synth(f).drift.fmin, 600);
+         }},
+        // The limits follow the pitch read before them.
+        {{"NOTE=1450", "DRIFT=10,1300,300"}, {"NOTE=1450", "DRIFT=10,1450,300"},
+         [&](const MainWindow& f) { EXPECT_EQ(synth(f).drift.fmax, 1450); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        putIni(fileWith(c.lines));
+        MainWindow& form = start();
+        c.check(form);
+        const std::string written = quit(form);
+        program_.reset();
+        for (const std::string& line : c.written) EXPECT_TRUE(hasLine(written, line)) << line << " in\n" << written;
+    }
 }
 
 TEST_F(SettingsBindingTest, EmptyMessagesCloseUpAtTheNextRun) {

@@ -1,14 +1,18 @@
 #pragma once
-// The picture explaining the frequency drift.
+// "QRH ?": a picture of how the drift moves the pitch, opened by the drift
+// window's help. The pitch climbs by dF per character from F0 up to Fmax,
+// turns, falls to Fmin, turns again.
 
-#include "common/ui/SecondaryWindow.h"
+#include <QWidget>
 
 namespace velumi {
 
-class DriftPictureWindow final : public SecondaryWindow {
+class DriftPictureWindow final : public QWidget {
 public:
-    explicit DriftPictureWindow(QWidget* mainWindow)
-        : SecondaryWindow(mainWindow, "TFormDriftBMP", QStringLiteral("QRH"), {480, 320}) {}
+    explicit DriftPictureWindow(QWidget* owner = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace velumi

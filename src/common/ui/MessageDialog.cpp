@@ -91,7 +91,10 @@ bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instan
 }  // namespace
 
 MessageDialog::MessageDialog(QWidget* anchor)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    // A title and a close button only, above the other windows. The size is
+    // fixed from the start, so that no window manager offers to maximise it.
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FormDialog"));
     setWindowTitle(QStringLiteral("VELUMI"));
     buildControls();
@@ -113,7 +116,7 @@ MessageDialog::~MessageDialog() {
 MessageDialog* MessageDialog::instance() { return firstAlive; }
 
 void MessageDialog::buildControls() {
-    resize(designedWindow);
+    setFixedSize(designedWindow);
     imageQuestion_ = makePicture(this, "ImageQuestion", QStyle::SP_MessageBoxQuestion);
     imageWarning_ = makePicture(this, "ImageWarning", QStyle::SP_MessageBoxWarning);
 

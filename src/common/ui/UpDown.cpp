@@ -1,6 +1,7 @@
 #include "common/ui/UpDown.h"
 
 #include <QKeyEvent>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +36,24 @@ UpDown::UpDown(QLineEdit* associate, Range range, int position, QWidget* parent)
     display(position_);
 }
 
+void UpDown::allowTyping() {
+    associate_->setReadOnly(false);
+    validator_ = new QIntValidator(range_.min, range_.max, associate_);
+    associate_->setValidator(validator_);
+    connect(associate_, &QLineEdit::editingFinished, this, &UpDown::takeTypedValue);
+}
+
+// editingFinished comes only for text the validator accepts; leaving the
+// box with a half-typed value shows the current one again.
+void UpDown::takeTypedValue() {
+    bool ok = false;
+    const int typed = associate_->text().toInt(&ok);
+    if (ok && typed >= range_.min && typed <= range_.max)
+        setPosition(typed);
+    else
+        display(position_);
+}
+
 void UpDown::setPosition(int position) {
     position = std::clamp(position, range_.min, range_.max);
     if (position == position_) return;
@@ -43,10 +62,32 @@ void UpDown::setPosition(int position) {
     emit changed(position_);
 }
 
+void UpDown::setRange(Range range) {
+    range_ = range;
+    const int inside = std::clamp(position_, range_.min, range_.max);
+    if (inside != position_) {
+        setPosition(inside);
+        return;
+    }
+    display(position_);
+}
+
 void UpDown::display(int position) {
+    if (validator_) validator_->setRange(range_.min, range_.max);
     associate_->setText(QString::number(position));
     up_->setEnabled(position < range_.max);
     down_->setEnabled(position > range_.min);
+}
+
+// One step per notch (120 eighths of a degree); finer wheels add up.
+bool UpDown::wheel(QEvent* event) {
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (delta == 0) return false;
+    wheelEighths_ += delta;
+    const int notches = wheelEighths_ / 120;
+    wheelEighths_ -= notches * 120;
+    if (notches != 0) setPosition(position_ + notches * range_.step);
+    return true;
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event) {
@@ -55,13 +96,18 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up) return stepUp(), true;
         if (key == Qt::Key_Down) return stepDown(), true;
+    } else if (event->type() == QEvent::FocusOut && !associate_->isReadOnly()) {
+        if (!associate_->hasAcceptableInput()) display(position_);
     } else if (event->type() == QEvent::Wheel) {
-        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        if (delta > 0) stepUp();
-        if (delta < 0) stepDown();
-        return delta != 0;
+        return wheel(event);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The wheel over the arrows comes here: buttons leave it to their parent.
+void UpDown::wheelEvent(QWheelEvent* event) {
+    if (isEnabled() && wheel(event)) event->accept();
+    else QWidget::wheelEvent(event);
 }
 
 }  // namespace velumi

@@ -38,7 +38,7 @@ constexpr Tick On = Tick::On;
 // first of them in the menu bar, the Tools menu's; the others have none.
 std::vector<Entry> buildTable() {
     return {
-        submenu("", "MenuTools", "&Tools"),
+        submenu("", "MenuTools", "Tool&s"),  // Alt+T is Replay &Text
         command("MenuTools", "MenuLocalCharacters", "L&ocal characters", "Ctrl+Shift+F3"),
         command("MenuTools", "MenuLocalShortcuts", "S&hortcuts", "Ctrl+Shift+F7"),
         command("MenuTools", "MenuLocalMessages", "Local &messages", "Ctrl+Shift+F8"),

@@ -55,6 +55,14 @@ enum class Command {
     LocalShortcuts,
     LocalMessages,
     Enlarge,
+    Weight41,
+    Weight51,
+    SpaceCharacters,
+    SpaceWords,
+    NoiseSettings,
+    FadingSettings,
+    DriftSettings,
+    PitchSettings,
     Count
 };
 inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::Count);
@@ -68,7 +76,8 @@ inline constexpr std::array<const char*, kCommandCount> kCommandNames{
     "English1",       "Francais1",       "Deutsch1",          "Italiano1",        "Portugues1",
     "Espagnol1",      "Magyar1",         "Poids31",           "MenuVerStart",     "MenuQuickRandom",
     "menuExamen",     "MenuListWords",   "MenuLocalCharacters", "MenuLocalShortcuts", "MenuLocalMessages",
-    "MenuEnlarge",
+    "MenuEnlarge",    "Poids41",         "Poids51",           "MenuSpaceCharacters", "MenuSpaceWords",
+    "MenuNoise",      "MenuQSB",         "MenuDrift",         "MenuNote",
 };
 
 class MainMenu final : public QObject {

@@ -98,7 +98,10 @@ void TextBoxMode::finishPlayback() {
     } else {
         replayText.setText(TextReplay::replayCaption());
         edit.setFocus();
-        if (afterReplay) edit.moveCursor(QTextCursor::End);
+        if (afterReplay) {
+            replay_->clearHighlight();
+            edit.moveCursor(QTextCursor::End);
+        }
     }
     state.play.textReplaying = false;
     state.play.typedTextPlaying = false;

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -97,7 +98,22 @@ void TextReplay::highlightPlayedPart() {
     cursor.setPosition(0);
     const int end = std::clamp(state_.replayHighlightLength, 0, box().document()->characterCount() - 1);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    box().setTextCursor(cursor);
+    QTextEdit::ExtraSelection played;
+    played.cursor = cursor;
+    played.format.setBackground(box().palette().brush(QPalette::Active, QPalette::Highlight));
+    played.format.setForeground(box().palette().brush(QPalette::Active, QPalette::HighlightedText));
+    box().setExtraSelections({played});
+    // The caret waits after the text, with nothing selected.
+    QTextCursor caret(box().document());
+    caret.movePosition(QTextCursor::End);
+    box().setTextCursor(caret);
+}
+
+void TextReplay::clearHighlight() { box().setExtraSelections({}); }
+
+QString TextReplay::highlightedText() const {
+    const QList<QTextEdit::ExtraSelection> selections = box().extraSelections();
+    return selections.isEmpty() ? QString() : selections.front().cursor.selectedText();
 }
 
 void TextReplay::clearText() {
@@ -120,7 +136,11 @@ void TextReplay::playMessage(int index) {
 
 void TextReplay::textChanged() {
     const QString text = box().toPlainText();
-    replayButton().setEnabled(!text.isEmpty());
+    clearHighlight();  // an edited box starts a new text
+    // Typed characters that are playing keep Replay Text off, whether the
+    // box changed before or after the typing started them; the end of
+    // playback gives it back.
+    replayButton().setEnabled(!text.isEmpty() && !state_.play.typedTextPlaying);
     childrenTarget_ = text;
     childrenTarget_.remove(QLatin1Char(' '));
     childrenTarget_ = childrenTarget_.toLower();

@@ -43,11 +43,17 @@ public:
     // monitoring text-control mode.
     const QString& childrenTargetText() const { return childrenTarget_; }
 
+    // The played part of the box as it is highlighted now (empty when
+    // nothing is). The highlight is painted over the text, not selected: a
+    // key typed after a Stop adds to the box instead of replacing it.
+    QString highlightedText() const;
+
 public slots:
     void replayTextClicked();
     // The sequencer starts a character of the replayed text.
     void advanceHighlight();
     void highlightPlayedPart();
+    void clearHighlight();
     void clearText();
     void playMessage(int index);  // 1..6
     void textChanged();
