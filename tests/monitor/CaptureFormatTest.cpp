@@ -113,7 +113,7 @@ Measured measure(const std::vector<std::uint8_t>& frames) {
 TEST(CaptureFormat, ReadsEveryCommonLayoutAt11025HzEightBitStereo) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavSpec format;
     };
     const Case cases[] = {
         {"8-bit mono 11025", {1, 1, 11025, 8, false}},
@@ -130,14 +130,14 @@ TEST(CaptureFormat, ReadsEveryCommonLayoutAt11025HzEightBitStereo) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> frames;
         std::string error;
-        ASSERT_TRUE(wavToCaptureFrames(sineWav(c.spec, 800, 1.0), frames, error)) << error;
+        ASSERT_TRUE(wavToCaptureFrames(sineWav(c.format, 800, 1.0), frames, error)) << error;
         const Measured m = measure(frames);
         EXPECT_EQ(m.frames, 11025u);
         // 0.5 of full scale is 64 steps of 8 bits.
         EXPECT_NEAR(m.leftPeak, 64, 2);
         EXPECT_NEAR(m.rightPeak, 64, 2);
         // Mono goes to both channels; stereo keeps them apart.
-        EXPECT_EQ(m.oppositeChannels, c.spec.channels == 2);
+        EXPECT_EQ(m.oppositeChannels, c.format.channels == 2);
     }
 }
 

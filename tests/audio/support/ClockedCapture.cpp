@@ -26,13 +26,13 @@ ClockedCapture::ClockedCapture() { samples_.resize(2 * kMaxFrames); }
 ClockedCapture::~ClockedCapture() { stop(); }
 
 bool ClockedCapture::start() {
-    pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+    pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, 2};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = kPeriodFrames * 4;
     int error = 0;
     pa_simple* stream = pa_simple_new(nullptr, "velumi-test", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "clocked capture",
-                                      &spec, nullptr, &attr, &error);
+                                      &sampleFormat, nullptr, &attr, &error);
     if (stream == nullptr) return false;
     stopping_ = false;
     thread_ = std::thread([this, stream] { run(stream); });
