@@ -16,6 +16,8 @@
 #include <optional>
 #include <string_view>
 
+#include "common/PosixFile.h"
+
 namespace velumi {
 namespace {
 
@@ -33,29 +35,6 @@ void putTag(std::vector<std::uint8_t>& v, const char* tag) { v.insert(v.end(), t
 
 std::string systemError(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t bytes) {
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, data, bytes);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The umask without changing it (reading it with umask() would race with
-// other threads creating files).
-mode_t processUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtol(line.c_str() + 6, nullptr, 8));
-    return 022;
 }
 
 constexpr std::uint32_t kStreamSize = 0xFFFFFFFFu;
@@ -222,7 +201,7 @@ bool WavFileWriter::open(const std::string& path, const WavFormat& format, std::
     }
     ::fchmod(fd_, 0666 & ~processUmask());  // mkstemp makes it private
     const auto header = wavHeader(format, 0);
-    if (!writeAll(fd_, header.data(), header.size())) {
+    if (!writeAllBytes(fd_, header.data(), header.size())) {
         error = systemError("cannot write", path);
         abort();
         return false;
@@ -242,7 +221,7 @@ bool WavFileWriter::openStream(int fd, std::string& error) {
     std::vector<std::uint8_t> header = wavHeader(format_, kStreamSize);
     // RIFF size: the largest there is, like the data size.
     header[4] = header[5] = header[6] = header[7] = 0xFF;
-    if (!writeAll(fd_, header.data(), header.size())) {
+    if (!writeAllBytes(fd_, header.data(), header.size())) {
         error = systemError("cannot write", path_);
         abort();
         return false;
@@ -262,7 +241,7 @@ bool WavFileWriter::write(const void* data, std::size_t bytes, std::string& erro
     const auto* p = static_cast<const std::uint8_t*>(data);
     if (pending_.size() + bytes > kFlushBytes && !flush(error)) return false;
     if (bytes >= kFlushBytes) {
-        if (!writeAll(fd_, p, bytes)) {
+        if (!writeAllBytes(fd_, p, bytes)) {
             error = systemError("cannot write", path_);
             return false;
         }
@@ -275,7 +254,7 @@ bool WavFileWriter::write(const void* data, std::size_t bytes, std::string& erro
 
 bool WavFileWriter::flush(std::string& error) {
     if (pending_.empty()) return true;
-    if (!writeAll(fd_, pending_.data(), pending_.size())) {
+    if (!writeAllBytes(fd_, pending_.data(), pending_.size())) {
         error = systemError("cannot write", path_);
         return false;
     }

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "audio/ToneTables.h"
+#include "common/PosixFile.h"
 #include "common/Rounding.h"
 
 namespace velumi {
@@ -21,29 +22,6 @@ namespace {
 
 constexpr std::size_t kStagingBytes = 1 << 20;
 constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
-
-// The umask without changing it (umask() would race with other threads
-// creating files).
-mode_t processUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtol(line.c_str() + 6, nullptr, 8));
-    return 022;
-}
-
-bool writeAll(int fd, const char* data, std::size_t bytes) {
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, data, bytes);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 RecordingOutcome failure(int code, std::string_view text, std::string detail) {
     RecordingOutcome o;
@@ -279,12 +257,12 @@ RecordingOutcome writeRecording(const std::string& path, const MorseTable& table
         }
         staging += *samples;
         if (staging.size() >= kStagingBytes) {
-            if (!writeAll(fd, staging.data(), staging.size())) return abandon(errno, "cannot write " + tempPath);
+            if (!writeAllBytes(fd, staging.data(), staging.size())) return abandon(errno, "cannot write " + tempPath);
             written += staging.size();
             staging.clear();
         }
     }
-    if (!writeAll(fd, staging.data(), staging.size())) return abandon(errno, "cannot write " + tempPath);
+    if (!writeAllBytes(fd, staging.data(), staging.size())) return abandon(errno, "cannot write " + tempPath);
     written += staging.size();
     if (written != dataBytes + header.size()) return abandon(EIO, "the recording came out at another size");
     if (::fsync(fd) != 0) return abandon(errno, "cannot write " + tempPath);

@@ -14,37 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "common/PosixFile.h"
+
 namespace velumi {
 namespace {
 
 constexpr size_t kReadPiece = 64 * 1024;
 // Names tried when setting an unreadable file aside within the same second.
 constexpr int kMaxSetAsideNames = 100;
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports the error close() gives (it can be the write error).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool readAll(int fd, SettingsLineReader& reader) {
     std::string piece(kReadPiece, '\0');
@@ -57,31 +34,21 @@ bool readAll(int fd, SettingsLineReader& reader) {
     }
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // Whether something (a file, a folder, a link) has that name; `error` is set
 // only when that cannot be told.
 bool nameTaken(const std::filesystem::path& path, std::error_code& error) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) return true;
-    if (errno != ENOENT) error = lastError();
+    if (errno != ENOENT) error = lastErrnoCode();
     return false;
 }
 
 // A velumi.~in left by an interrupted run goes first, read-only or not.
 std::error_code removeStaleTemp(int dir, const char* name) {
     struct stat st {};
-    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? std::error_code{} : lastError();
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? std::error_code{} : lastErrnoCode();
     if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) ::fchmodat(dir, name, 0644, 0);
-    if (::unlinkat(dir, name, 0) != 0) return lastError();
+    if (::unlinkat(dir, name, 0) != 0) return lastErrnoCode();
     return {};
 }
 
@@ -128,11 +95,11 @@ void removeInterruptedTemps(int dir) {
 }
 
 std::error_code writeTemp(int dir, const char* name, std::string_view bytes) {
-    Descriptor fd(::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd.valid()) return lastError();
+    FileDescriptor fd(::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.valid()) return lastErrnoCode();
     // Read-only from the start, so the file lands in place already protected.
-    if (!writeAll(fd.get(), bytes) || ::fchmod(fd.get(), 0444) != 0 || ::fsync(fd.get()) != 0) return lastError();
-    if (!fd.close()) return lastError();
+    if (!writeAllBytes(fd.get(), bytes) || ::fchmod(fd.get(), 0444) != 0 || ::fsync(fd.get()) != 0) return lastErrnoCode();
+    if (!fd.close()) return lastErrnoCode();
     return {};
 }
 
@@ -141,14 +108,14 @@ std::error_code writeTemp(int dir, const char* name, std::string_view bytes) {
 // and try once more, putting the mode back if that fails too.
 std::error_code replaceTarget(int dir, const char* from, const char* to) {
     if (::renameat(dir, from, dir, to) == 0) return {};
-    const std::error_code first = lastError();
+    const std::error_code first = lastErrnoCode();
     struct stat st {};
     if ((errno != EACCES && errno != EPERM) || ::fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) != 0)
         return first;
     if (::fchmodat(dir, to, st.st_mode | S_IWUSR, 0) != 0) return first;
     if (::renameat(dir, from, dir, to) == 0) return {};
-    const std::error_code second = lastError();
+    const std::error_code second = lastErrnoCode();
     ::fchmodat(dir, to, st.st_mode & 07777, 0);
     return second;
 }
@@ -158,7 +125,7 @@ std::error_code replaceTarget(int dir, const char* from, const char* to) {
 SettingsReadResult readSettingsFile(const std::filesystem::path& file) {
     SettingsReadResult result;
     // O_NONBLOCK: a FIFO named velumi.ini must not make start-up wait.
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         result.status = errno == ENOENT ? SettingsReadStatus::Missing : SettingsReadStatus::Unreadable;
         return result;
@@ -178,8 +145,8 @@ SettingsReadResult readSettingsFile(const std::filesystem::path& file) {
 
 std::error_code writeSettingsFile(const std::filesystem::path& folder, std::string_view bytes) {
     const std::string target(kSettingsFileName);
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid()) return lastError();
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) return lastErrnoCode();
     // The lock goes with the descriptor, when this function returns.
     const bool locked = lockFolder(dir.get());
 

@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "morse/Cp1252.h"
+#include "common/PosixFile.h"
 #include "common/Rounding.h"
+#include "morse/Cp1252.h"
 
 namespace velumi {
 namespace {
@@ -18,8 +19,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 // Names tried for one minute's reports before giving up.
 constexpr int kMaxNamesPerMinute = 999;
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
 
 std::string twoDigits(int value) {
     std::string s = std::to_string(value);
@@ -30,36 +29,6 @@ std::string paddedYear(int year) {
     std::string s = std::to_string(year);
     while (s.size() < 4) s.insert(s.begin(), '0');
     return s;
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 // Moves `from` to `to` only when nothing has the name `to`. EEXIST when
@@ -166,9 +135,9 @@ QuizReportSaveResult saveQuizReport(const std::filesystem::path& folder, const Q
     if (bytes.empty()) return result;
     std::filesystem::create_directories(folder, result.error);
     if (result.error) return result;
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) {
-        result.error = lastError();
+        result.error = lastErrnoCode();
         return result;
     }
 
@@ -176,13 +145,13 @@ QuizReportSaveResult saveQuizReport(const std::filesystem::path& folder, const Q
     static std::atomic<unsigned> tempCounter{0};
     const std::string temp = ".quiz-report-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++) + ".tmp";
     {
-        Descriptor fd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        FileDescriptor fd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!fd.valid()) {
-            result.error = lastError();
+            result.error = lastErrnoCode();
             return result;
         }
-        if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) {
-            result.error = lastError();
+        if (!writeAllBytes(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) {
+            result.error = lastErrnoCode();
             ::unlinkat(dir.get(), temp.c_str(), 0);
             return result;
         }
@@ -196,7 +165,7 @@ QuizReportSaveResult saveQuizReport(const std::filesystem::path& folder, const Q
         }
         if (errno != EEXIST) break;
     }
-    result.error = errno == EEXIST ? std::make_error_code(std::errc::file_exists) : lastError();
+    result.error = errno == EEXIST ? std::make_error_code(std::errc::file_exists) : lastErrnoCode();
     ::unlinkat(dir.get(), temp.c_str(), 0);
     return result;
 }
