@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace velumi {
@@ -71,6 +73,18 @@ size_t utf8SequenceLength(std::string_view s) {
     return n;
 }
 
+Converter& toCp1252() {
+    thread_local Converter c("CP1252", "UTF-8");
+    return c;
+}
+
+Converter& fromCp1252() {
+    thread_local Converter c("UTF-8", "CP1252");
+    return c;
+}
+
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -89,17 +103,46 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-Converter& toCp1252() {
-    thread_local Converter c("CP1252", "UTF-8");
-    return c;
+std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    std::size_t n;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) n = 2, cp = b0 & 0x1F, min = 0x80;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3, cp = b0 & 0x0F, min = 0x800;
+    else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4, cp = b0 & 0x07, min = 0x10000;
+    else return 0;
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
 }
 
-Converter& fromCp1252() {
-    thread_local Converter c("UTF-8", "CP1252");
-    return c;
+bool isValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        // ASCII runs are the common case; skip them eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= s.size()) break;
+        char32_t cp;
+        const std::size_t n = decodeUtf8(s, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
 }
-
-}  // namespace
 
 std::string utf8ToCp1252(std::string_view utf8) {
     return toCp1252().run(utf8, [](std::string_view rest, std::string&) { return utf8SequenceLength(rest); });

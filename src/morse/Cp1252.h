@@ -7,6 +7,7 @@
 // their place, and conversion never fails. Invalid UTF-8 bytes are dropped the
 // same way. So such a character is simply not queued and not stored.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,15 @@ namespace velumi {
 
 std::string utf8ToCp1252(std::string_view utf8);
 std::string cp1252ToUtf8(std::string_view cp1252);
+
+// Whether s is well-formed UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF). A text that is not is read as Windows-1252.
+bool isValidUtf8(std::string_view s);
+// Decodes the UTF-8 sequence at s[i] into cp; returns its length, or 0 when
+// it is not valid UTF-8 (overlong forms and surrogates included).
+std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp);
+// Appends the UTF-8 form of one code point.
+void appendUtf8(std::string& out, char32_t cp);
 
 // The Windows-1252 byte for one Unicode code point, if there is one.
 std::optional<unsigned char> codePointToCp1252(char32_t cp);

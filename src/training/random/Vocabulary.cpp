@@ -8,33 +8,6 @@
 #include "morse/Cp1252.h"
 
 namespace velumi {
-namespace {
-
-bool isValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int more = 0;
-        if (c < 0x80)
-            more = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
-            more = 1;
-        else if ((c & 0xF0) == 0xE0)
-            more = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
-            more = 3;
-        else
-            return false;
-        if (i + more >= s.size() && more > 0) return false;
-        for (int k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += 1 + more;
-    }
-    return true;
-}
-
-}  // namespace
-
 Vocabulary Vocabulary::fromText(std::string_view text) {
     const std::string cp1252 = isValidUtf8(text) ? utf8ToCp1252(text) : std::string(text);
     Vocabulary v;
