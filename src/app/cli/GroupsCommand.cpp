@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "app/cli/OptionArgument.h"
 #include "morse/Cp1252.h"
 #include "training/random/RandomGroupGenerator.h"
 #include "training/random/RandomMemo.h"
@@ -44,33 +45,11 @@ bool parseGroupsOptions(const std::vector<std::string>& args, GroupsOptions& o, 
     bool poolSet = false, lengthSet = false, nonMixed = false, callsigns = false;
     RandomSeriesOptions& series = o.series;
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
+        OptionArgument option(args, i);
+        const std::string name = option.name();
         std::string v;
-        auto value = [&]() {
-            if (inlineValue) {
-                v = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        auto flag = [&](bool& target) {
-            if (inlineValue) {
-                error = name + " takes no value";
-                return false;
-            }
-            target = true;
-            return true;
-        };
+        auto value = [&]() { return option.value(v, error); };
+        auto flag = [&](bool& target) { return option.flag(target, error); };
         if (name == "--help" || name == "-h") {
             if (!flag(o.help)) return false;
         } else if (name == "--pool") {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/cli/OptionArgument.h"
 #include "app/cli/SoundOptions.h"
 #include "audio/TextRendering.h"
 #include "morse/Cp1252.h"
@@ -53,32 +54,10 @@ bool parseKeyOptions(std::vector<std::string> args, KeyOptions& o, std::string& 
     std::vector<std::string> rest;
     bool textGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        auto value = [&](std::string& v) {
-            if (inlineValue) {
-                v = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        auto flag = [&](bool& target) {
-            if (inlineValue) {
-                error = name + " takes no value";
-                return false;
-            }
-            target = true;
-            return true;
-        };
+        OptionArgument option(args, i);
+        const std::string name = option.name();
+        auto value = [&](std::string& v) { return option.value(v, error); };
+        auto flag = [&](bool& target) { return option.flag(target, error); };
         std::string v;
         if (name == "--port") {
             if (!value(o.port)) return false;
@@ -115,7 +94,7 @@ bool parseKeyOptions(std::vector<std::string> args, KeyOptions& o, std::string& 
         } else {
             textGiven |= name == "--text";
             rest.push_back(args[i]);
-            if (inlineValue) continue;
+            if (option.hasInlineValue()) continue;
             // Pass an option's value along with it.
             if (name.rfind("--", 0) == 0 && name != "--help" && name != "-h" && name != "--harmonic" &&
                 i + 1 < args.size())

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <set>
 
+#include "app/cli/OptionArgument.h"
 #include "app/cli/TextInput.h"
 #include "audio/Synthesizer.h"
 #include "morse/Cp1252.h"
@@ -21,12 +22,8 @@ const std::set<std::string> kPlaybackOnlyOptions = {
 bool parseRecordOptions(const std::vector<std::string>& args, RecordOptions& o, std::string& error) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
+        OptionArgument option(args, i);
+        const std::string name = option.name();
         if (name != "--rate" && name != "--format") {
             if (kPlaybackOnlyOptions.count(name)) {
                 error = name + " has no effect on a recording (a recording has no noise, fading, drift or "
@@ -36,20 +33,13 @@ bool parseRecordOptions(const std::vector<std::string>& args, RecordOptions& o, 
             rest.push_back(args[i]);
             // Keep an option's separate value with it, so that a value such as
             // "--rate" given to --text is not taken for an option.
-            if (!inlineValue && name.rfind("--", 0) == 0 && name != "--help" && name != "--harmonic" &&
+            if (!option.hasInlineValue() && name.rfind("--", 0) == 0 && name != "--help" && name != "--harmonic" &&
                 i + 1 < args.size())
                 rest.push_back(args[++i]);
             continue;
         }
         std::string value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            error = name + " needs a value";
-            return false;
-        }
+        if (!option.value(value, error)) return false;
         if (name == "--rate") {
             if (value != "11025" && value != "22050") {
                 error = "--rate must be 11025 or 22050 (got \"" + value + "\")";

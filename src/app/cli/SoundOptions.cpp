@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "app/cli/OptionArgument.h"
 #include "audio/ToneTables.h"
 
 namespace velumi::cli {
@@ -81,32 +82,10 @@ bool parseSoundOptions(Command command, const std::vector<std::string>& args, So
     };
 
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        auto value = [&](std::string& v) {
-            if (inlineValue) {
-                v = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        auto flag = [&](bool& target) {
-            if (inlineValue) {
-                error = name + " takes no value";
-                return false;
-            }
-            target = true;
-            return true;
-        };
+        OptionArgument option(args, i);
+        const std::string name = option.name();
+        auto value = [&](std::string& v) { return option.value(v, error); };
+        auto flag = [&](bool& target) { return option.flag(target, error); };
         std::string v;
         if (name == "--help" || name == "-h") {
             if (!flag(o.help)) return false;
