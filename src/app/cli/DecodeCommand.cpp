@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/cli/OptionArgument.h"
 #include "monitor/AudioDecoder.h"
 #include "monitor/CaptureFormat.h"
 #include "monitor/CharacterOutput.h"
@@ -48,36 +49,14 @@ struct Options {
     std::string file;
 };
 
-bool parseInt(const std::string& text, long low, long high, int& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     bool haveFile = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string a = args[i];
-        std::string inlineValue;
-        bool hasInline = false;
-        if (a.rfind("--", 0) == 0) {
-            if (const auto eq = a.find('='); eq != std::string::npos) {
-                inlineValue = a.substr(eq + 1);
-                a.resize(eq);
-                hasInline = true;
-            }
-        }
-        auto value = [&]() -> const std::string* {
-            if (hasInline) return &inlineValue;
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return nullptr;
-            }
-            return &args[++i];
-        };
+        OptionArgument option(args, i);
+        const std::string a = option.name();
+        const bool hasInline = option.hasInlineValue();
+        std::string optionValue;
+        auto value = [&]() -> const std::string* { return option.value(optionValue, error) ? &optionValue : nullptr; };
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--channel") {
@@ -94,7 +73,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--threshold") {
             const std::string* v = value();
             if (!v) return false;
-            if (!parseInt(*v, 0, AudioDecoder::kMaxThreshold, o.threshold)) {
+            if (!parseWholeNumber(*v, 0, AudioDecoder::kMaxThreshold, o.threshold)) {
                 error = "--threshold must be a whole number from 0 to 127, not " + *v;
                 return false;
             }
@@ -104,8 +83,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             const auto comma = v->find(',');
             using L = AudioFilterLimits;
             if (comma == std::string::npos ||
-                !parseInt(v->substr(0, comma), L::kMinCenterHz, L::kMaxCenterHz, o.centerHz) ||
-                !parseInt(v->substr(comma + 1), L::kMinBandwidthHz, L::kMaxBandwidthHz, o.bandwidthHz) ||
+                !parseWholeNumber(v->substr(0, comma), L::kMinCenterHz, L::kMaxCenterHz, o.centerHz) ||
+                !parseWholeNumber(v->substr(comma + 1), L::kMinBandwidthHz, L::kMaxBandwidthHz, o.bandwidthHz) ||
                 o.centerHz % L::kCenterStepHz != 0 || o.bandwidthHz % L::kBandwidthStepHz != 0) {
                 error = "--filter must be FC,BW with FC 500..1500 in steps of 10 and BW 50..400 in steps of 50, not " +
                         *v;

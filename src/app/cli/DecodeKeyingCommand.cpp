@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/cli/OptionArgument.h"
 #include "monitor/CharacterOutput.h"
 #include "monitor/KeyingDecoder.h"
 #include "monitor/MonitorText.h"
@@ -42,15 +43,6 @@ struct Options {
     std::string file = "-";
 };
 
-bool parseInt(const std::string& text, int low, int high, int& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     bool haveFile = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -67,14 +59,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--wpm") {
             const std::string* v = value("a speed");
             if (!v) return false;
-            if (!parseInt(*v, TimingLimits::kMinWpm, TimingLimits::kMaxWpm, o.wpm)) {
+            if (!parseWholeNumber(*v, TimingLimits::kMinWpm, TimingLimits::kMaxWpm, o.wpm)) {
                 error = "--wpm must be a whole number from 5 to 70, not " + *v;
                 return false;
             }
         } else if (a == "--weight") {
             const std::string* v = value("a weight");
             if (!v) return false;
-            if (!parseInt(*v, 3, 5, o.weight)) {
+            if (!parseWholeNumber(*v, 3, 5, o.weight)) {
                 error = "--weight must be 3, 4 or 5, not " + *v;
                 return false;
             }

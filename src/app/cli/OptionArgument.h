@@ -3,7 +3,9 @@
 // "--name=value". Every command's parser reads its options through this, so
 // the "needs a value" and "takes no value" errors read the same everywhere.
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,5 +57,16 @@ private:
     std::string name_;
     std::optional<std::string> inlineValue_;
 };
+
+// A whole number from low to high (strtol's form: leading blanks and a sign
+// allowed, nothing after the digits).
+inline bool parseWholeNumber(const std::string& text, long low, long high, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high) return false;
+    value = static_cast<int>(v);
+    return true;
+}
 
 }  // namespace velumi
