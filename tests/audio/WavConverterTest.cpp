@@ -8,19 +8,15 @@
 #include <iterator>
 
 #include "audio/WavConverter.h"
+#include "support/TempFolder.h"
 
 namespace velumi {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "velumi-conv-XXXXXX").string();
-        path = ::mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
+struct TempDir : test::TempFolder {
+    TempDir() : TempFolder("velumi-conv") {}
 };
 
 TEST(WavConverter, DefaultCommandPrefersLame) {

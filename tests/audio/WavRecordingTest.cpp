@@ -18,22 +18,15 @@
 #include "audio/RecordingSettings.h"
 #include "audio/WavRecording.h"
 #include "morse/Cp1252.h"
+#include "support/TempFolder.h"
 
 namespace velumi {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "velumi-rec-XXXXXX").string();
-        path = ::mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : test::TempFolder {
+    TempDir() : TempFolder("velumi-rec") {}
     std::vector<std::string> names() const {
         std::vector<std::string> n;
         for (const auto& e : fs::directory_iterator(path)) n.push_back(e.path().filename().string());
@@ -42,10 +35,7 @@ struct TempDir {
     }
 };
 
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string readBytes(const fs::path& p) { return test::readFileBytes(p); }
 
 void writeBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 

@@ -16,39 +16,19 @@
 #include "audio/WavFile.h"
 #include "morse/Cp1252.h"
 #include "training/random/RandomGroupGenerator.h"
+#include "app/cli/CliRun.h"
+#include "support/TempFolder.h"
 
 namespace velumi {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
+using Result = test::CliResult;
+using test::runCli;
 
-// `prefix` may pipe something into the command; stderr is kept apart unless
-// `withErrors`.
-Result run(const std::string& arguments, const std::string& prefix = "", bool withErrors = true) {
-    const std::string command = prefix + "'" VELUMI_CLI "' " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
-    Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return r;
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "velumi-groups-XXXXXX").string();
-        path = ::mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const char* name) const { return (path / name).string(); }
+struct TempDir : test::TempFolder {
+    TempDir() : TempFolder("velumi-groups") {}
 };
 
 // What the generator makes for the same seed and options, printed as the
@@ -70,7 +50,7 @@ std::string generatorOutput(std::uint64_t seed, const CharacterPool& pool, const
 
 TEST(GroupsCli, OutputForASeedIsStableAndIsTheGeneratorsSeries) {
     // A change of generator, draw order or seeding shows here first.
-    const Result golden = run("groups --seed 1 --count 25");
+    const Result golden = runCli("groups --seed 1 --count 25");
     ASSERT_EQ(golden.status, 0) << golden.output;
     EXPECT_EQ(golden.output, "CMRF. 1=1OA 5X,D6 RUNZ2 QR+'S\n");
 
@@ -115,10 +95,10 @@ TEST(GroupsCli, OutputForASeedIsStableAndIsTheGeneratorsSeries) {
         options.lowercase = c.lowercase;
         options.vocabulary = c.useVocabulary;
         const std::string expected = generatorOutput(c.seed, pool, options, c.useVocabulary ? &vocabulary : nullptr);
-        const Result first = run("groups " + c.arguments);
+        const Result first = runCli("groups " + c.arguments);
         ASSERT_EQ(first.status, 0) << first.output;
         EXPECT_EQ(first.output, expected);
-        EXPECT_EQ(run("groups " + c.arguments).output, first.output);
+        EXPECT_EQ(runCli("groups " + c.arguments).output, first.output);
         EXPECT_EQ(first.output.find("  "), std::string::npos);  // groups separated by one space
     }
 }
@@ -149,7 +129,7 @@ TEST(GroupsCli, BadOptionsExitWithStatusTwoAndNameTheOption) {
         {"render --group-gaps=1 --text a --out x.wav", "--group-gaps"},
     };
     for (const auto& k : cases) {
-        const Result r = run(k.arguments);
+        const Result r = runCli(k.arguments);
         EXPECT_EQ(r.status, 2) << k.arguments << "\n" << r.output;
         EXPECT_NE(r.output.find(k.mustMention), std::string::npos) << k.arguments << "\n" << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
@@ -172,11 +152,11 @@ TEST(GroupsCli, UnreadableInputAndUnwritableOutputExitWithStatusOne) {
         {"render --text-file - --out " + dir.file("no/such/x.wav"), "echo CQ | "},
     };
     for (const auto& c : cases) {
-        const Result r = run(c.arguments, c.prefix);
+        const Result r = runCli(c.arguments, c.prefix);
         EXPECT_EQ(r.status, 1) << c.arguments << "\n" << r.output;
         EXPECT_FALSE(r.output.empty()) << c.arguments;
     }
-    EXPECT_EQ(run("groups --count 50 >/dev/full", "", false).status, 1);
+    EXPECT_EQ(runCli("groups --count 50 >/dev/full", "", false).status, 1);
     EXPECT_FALSE(fs::exists(dir.file("x.wav")));
 }
 
@@ -190,15 +170,15 @@ WavData readWav(const std::string& file) {
 TEST(GroupsCli, PipedSeriesRendersLikeTheSameText) {
     TempDir dir;
     const std::string groups = "groups --seed 5 --count 100 --pool letters-figures";
-    const Result series = run(groups, "", false);
+    const Result series = runCli(groups, "", false);
     ASSERT_EQ(series.status, 0);
     std::string text = series.output;
     ASSERT_EQ(text.back(), '\n');
     text.pop_back();
 
     const std::string piped = dir.file("piped.wav"), direct = dir.file("direct.wav");
-    ASSERT_EQ(run("render --wpm 25 --text-file - --out " + piped, "'" VELUMI_CLI "' " + groups + " | ").status, 0);
-    ASSERT_EQ(run("render --wpm 25 --text '" + text + "' --out " + direct).status, 0);
+    ASSERT_EQ(runCli("render --wpm 25 --text-file - --out " + piped, "'" VELUMI_CLI "' " + groups + " | ").status, 0);
+    ASSERT_EQ(runCli("render --wpm 25 --text '" + text + "' --out " + direct).status, 0);
     const WavData a = readWav(piped), b = readWav(direct);
     EXPECT_FALSE(a.samples.empty());
     EXPECT_EQ(a.samples, b.samples);
@@ -208,8 +188,8 @@ TEST(GroupsCli, PipedSeriesRendersLikeTheSameText) {
     {
         std::ofstream(dir.file("lines.txt"), std::ios::binary) << "PARIS\r\nPARIS\n\n";
     }
-    ASSERT_EQ(run("render --wpm 25 --text-file " + dir.file("lines.txt") + " --out " + piped).status, 0);
-    ASSERT_EQ(run("render --wpm 25 --text 'PARIS PARIS' --out " + direct).status, 0);
+    ASSERT_EQ(runCli("render --wpm 25 --text-file " + dir.file("lines.txt") + " --out " + piped).status, 0);
+    ASSERT_EQ(runCli("render --wpm 25 --text 'PARIS PARIS' --out " + direct).status, 0);
     EXPECT_EQ(readWav(piped).samples, readWav(direct).samples);
 }
 
@@ -235,7 +215,7 @@ TEST(GroupsCli, GroupGapsPlayTheRandomModesGapAfterEachGroup) {
             std::ofstream(dir.file("text.txt"), std::ios::binary) << c.text;
         }
         const std::string out = dir.file("out.wav");
-        const Result r = run(std::string("render --wpm 25 --text-file ") + dir.file("text.txt") +
+        const Result r = runCli(std::string("render --wpm 25 --text-file ") + dir.file("text.txt") +
                              (c.groupGaps ? " --group-gaps" : "") + " --out " + out);
         ASSERT_EQ(r.status, 0) << r.output;
         const WavData wav = readWav(out);
@@ -256,15 +236,15 @@ TEST(GroupsCli, GroupGapsPlayTheRandomModesGapAfterEachGroup) {
 }
 
 TEST(GroupsCli, HelpDescribesTheOptions) {
-    const Result groups = run("groups --help");
+    const Result groups = runCli("groups --help");
     EXPECT_EQ(groups.status, 0);
     for (const char* option : {"--pool", "--vocabulary", "--count", "--length", "--non-mixed", "--callsigns",
                                "--leading-v", "--lowercase", "--seed"})
         EXPECT_NE(groups.output.find(option), std::string::npos) << option;
-    const Result render = run("render --help");
+    const Result render = runCli("render --help");
     for (const char* option : {"--text-file", "--group-gaps"})
         EXPECT_NE(render.output.find(option), std::string::npos) << option;
-    EXPECT_NE(run("--help").output.find("groups"), std::string::npos);
+    EXPECT_NE(runCli("--help").output.find("groups"), std::string::npos);
 }
 
 }  // namespace

@@ -13,43 +13,22 @@
 
 #include "audio/Synthesizer.h"
 #include "audio/WavRecording.h"
+#include "app/cli/CliRun.h"
+#include "support/TempFolder.h"
 
 namespace velumi {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string output;  // stdout and stderr
+using Result = test::CliResult;
+using test::runCli;
+
+struct TempDir : test::TempFolder {
+    TempDir() : TempFolder("velumi-record") {}
 };
 
-Result run(const std::string& arguments, const std::string& prefix = "") {
-    const std::string command = prefix + "'" VELUMI_CLI "' " + arguments + " 2>&1";
-    Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return r;
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "velumi-record-XXXXXX").string();
-        path = ::mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const char* name) const { return (path / name).string(); }
-};
-
-std::string readBytes(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string readBytes(const std::string& p) { return test::readFileBytes(p); }
 
 TEST(RecordCli, WritesWhatTheRecordingPanelWrites) {
     TempDir dir;
@@ -65,7 +44,7 @@ TEST(RecordCli, WritesWhatTheRecordingPanelWrites) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
         const std::string out = dir.file("et.wav");
-        const Result r = run(std::string("record --text 'E T?' --out '") + out + "' " + c.options);
+        const Result r = runCli(std::string("record --text 'E T?' --out '") + out + "' " + c.options);
         ASSERT_EQ(r.status, 0) << r.output;
 
         Synthesizer synth;
@@ -85,9 +64,9 @@ TEST(RecordCli, ReadsTheTextFromAFileOrStandardInput) {
     {
         std::ofstream(dir.file("text.txt")) << "cq de f5abc\n";
     }
-    ASSERT_EQ(run("record --text-file '" + dir.file("text.txt") + "' --out '" + dir.file("a.wav") + "'").status, 0);
-    ASSERT_EQ(run("record --text-file - --out '" + dir.file("b.wav") + "'", "printf 'cq de f5abc' | ").status, 0);
-    ASSERT_EQ(run("record --text 'cq de f5abc' --out '" + dir.file("c.wav") + "'").status, 0);
+    ASSERT_EQ(runCli("record --text-file '" + dir.file("text.txt") + "' --out '" + dir.file("a.wav") + "'").status, 0);
+    ASSERT_EQ(runCli("record --text-file - --out '" + dir.file("b.wav") + "'", "printf 'cq de f5abc' | ").status, 0);
+    ASSERT_EQ(runCli("record --text 'cq de f5abc' --out '" + dir.file("c.wav") + "'").status, 0);
     EXPECT_TRUE(readBytes(dir.file("a.wav")) == readBytes(dir.file("c.wav")));
     EXPECT_TRUE(readBytes(dir.file("b.wav")) == readBytes(dir.file("c.wav")));
 }
@@ -110,7 +89,7 @@ TEST(RecordCli, ExitStatusesAsRender) {
         {"record --help", 0, "--format mono8|mono16|stereo8|stereo16"},
     };
     for (const auto& c : cases) {
-        const Result r = run(c.arguments);
+        const Result r = runCli(c.arguments);
         EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }

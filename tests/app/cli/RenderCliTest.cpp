@@ -25,43 +25,25 @@
 #include "app/cli/SoundOptions.h"
 #include "audio/TextRendering.h"
 #include "audio/WavFile.h"
+#include "app/cli/CliRun.h"
+#include "support/TempFolder.h"
 
 namespace velumi {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
+using Result = test::CliResult;
+using test::runCli;
 
-Result run(const std::string& arguments, const std::string& prefix = "") {
-    const std::string command = prefix + "'" VELUMI_CLI "' " + arguments + " 2>&1";
-    Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return r;
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "velumi-cli-XXXXXX").string();
-        path = ::mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const char* name) const { return (path / name).string(); }
+struct TempDir : test::TempFolder {
+    TempDir() : TempFolder("velumi-cli") {}
 };
 
 TEST(RenderCli, WritesExactlyWhatTheRendererProduces) {
     TempDir dir;
     const std::string out = dir.file("paris.wav");
-    const Result r = run("render --text 'PARIS paris' --wpm 25 --out '" + out + "'");
+    const Result r = runCli("render --text 'PARIS paris' --wpm 25 --out '" + out + "'");
     ASSERT_EQ(r.status, 0) << r.output;
 
     WavData wav;
@@ -83,8 +65,8 @@ TEST(RenderCli, WritesExactlyWhatTheRendererProduces) {
 TEST(RenderCli, SameSeedSameNoise) {
     TempDir dir;
     const std::string options = "render --text 'CQ DE F5ABC' --noise 5 --noise-band 2 --qsb 10 --drift 20 --seed 7 --out ";
-    ASSERT_EQ(run(options + dir.file("a.wav")).status, 0);
-    ASSERT_EQ(run(options + dir.file("b.wav")).status, 0);
+    ASSERT_EQ(runCli(options + dir.file("a.wav")).status, 0);
+    ASSERT_EQ(runCli(options + dir.file("b.wav")).status, 0);
     WavData a, b;
     std::string error;
     ASSERT_TRUE(readWav16(dir.file("a.wav"), a, error));
@@ -115,7 +97,7 @@ TEST(RenderCli, BadOptionsExitWithStatusTwoAndNameTheOption) {
         {"render --text a --device 1" + out, "--device"},  // play-only option
     };
     for (const auto& k : cases) {
-        const Result r = run(k.arguments);
+        const Result r = runCli(k.arguments);
         EXPECT_EQ(r.status, 2) << k.arguments;
         EXPECT_NE(r.output.find(k.mustMention), std::string::npos) << k.arguments << "\n" << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
@@ -125,12 +107,12 @@ TEST(RenderCli, BadOptionsExitWithStatusTwoAndNameTheOption) {
 
 TEST(RenderCli, UnwritableFileFailsWithStatusOneAndLeavesNothing) {
     TempDir dir;
-    const Result missing = run("render --text a --out " + dir.file("no/such/dir.wav"));
+    const Result missing = runCli("render --text a --out " + dir.file("no/such/dir.wav"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("no/such/dir.wav"), std::string::npos);
 
     // A file-size limit makes the write fail half-way.
-    const Result limited = run("render --text 'THE QUICK BROWN FOX' --out " + dir.file("big.wav"), "ulimit -f 64; ");
+    const Result limited = runCli("render --text 'THE QUICK BROWN FOX' --out " + dir.file("big.wav"), "ulimit -f 64; ");
     EXPECT_EQ(limited.status, 1) << limited.output;
     EXPECT_TRUE(fs::is_empty(dir.path));
 }
@@ -196,7 +178,7 @@ TEST(RenderCli, PitchCarriesTheDriftLimitsAndTheSeedTakesItsWholeRange) {
     }
 
     TempDir dir;
-    const Result high = run("render --text 'VVV' --pitch 1500 --drift 50 --out " + dir.file("high.wav"));
+    const Result high = runCli("render --text 'VVV' --pitch 1500 --drift 50 --out " + dir.file("high.wav"));
     EXPECT_EQ(high.status, 0) << high.output;
 }
 
@@ -218,7 +200,7 @@ bool isCharDevice(const std::string& path) {
 TEST(RenderCli, OutputTargetsAreWrittenAndNeverReplaced) {
     TempDir dir;
     const std::string render = "render --text PARIS --wpm 20 --out ";
-    ASSERT_EQ(run(render + dir.file("reference.wav")).status, 0);
+    ASSERT_EQ(runCli(render + dir.file("reference.wav")).status, 0);
     const std::vector<std::int16_t> reference = readOrFail(dir.file("reference.wav")).samples;
     ASSERT_FALSE(reference.empty());
 
@@ -271,7 +253,7 @@ TEST(RenderCli, OutputTargetsAreWrittenAndNeverReplaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result r = run(c.command);
+        const Result r = runCli(c.command);
         EXPECT_EQ(r.status, 0) << r.output;
         c.check();
         if (c.wavAt.empty()) continue;
@@ -283,7 +265,7 @@ TEST(RenderCli, OutputTargetsAreWrittenAndNeverReplaced) {
         EXPECT_EQ(dataSize, c.streamed ? 0xFFFFFFFFu : reference.size() * 2);
     }
 
-    const Result noRoom = run(render + full);
+    const Result noRoom = runCli(render + full);
     EXPECT_EQ(noRoom.status, 1);
     EXPECT_NE(noRoom.output.find(full), std::string::npos) << noRoom.output;
     EXPECT_TRUE(isCharDevice(full));
@@ -299,7 +281,7 @@ TEST(RenderCli, LongestFileNamesCanBeWritten) {
     TempDir dir;
     for (const size_t length : {245u, 250u, 255u}) {
         const std::string name = std::string(length - 4, 'n') + ".wav";
-        const Result r = run("render --text E --out " + dir.file(name.c_str()));
+        const Result r = runCli("render --text E --out " + dir.file(name.c_str()));
         EXPECT_EQ(r.status, 0) << length << ": " << r.output;
         EXPECT_TRUE(fs::is_regular_file(dir.path / name)) << length;
     }
@@ -342,7 +324,7 @@ TEST(RenderCli, AnInterruptedRenderLeavesNoTemporaryFile) {
 }
 
 TEST(RenderCli, HelpDescribesTheOptions) {
-    const Result r = run("render --help");
+    const Result r = runCli("render --help");
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--wpm", "--noise-band", "--seed", "--start-silence", "0xFFFFFFFF"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
