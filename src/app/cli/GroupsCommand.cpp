@@ -14,12 +14,6 @@
 namespace velumi::cli {
 namespace {
 
-bool parseWhole(const std::string& text, long long& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
 struct PoolName {
     const char* name;
     PoolSelection selection;
@@ -82,7 +76,7 @@ bool parseGroupsOptions(const std::vector<std::string>& args, GroupsOptions& o, 
         } else if (name == "--count") {
             long long n = 0;
             if (!value()) return false;
-            if (!parseWhole(v, n) || n < RandomSeriesOptions::kMinCount || n > RandomSeriesOptions::kMaxCount) {
+            if (!parseInteger(v, n) || n < RandomSeriesOptions::kMinCount || n > RandomSeriesOptions::kMaxCount) {
                 error = "--count must be a whole number from 5 to 1000 (got \"" + v + "\")";
                 return false;
             }
@@ -93,7 +87,7 @@ bool parseGroupsOptions(const std::vector<std::string>& args, GroupsOptions& o, 
             lengthSet = true;
             if (v == "random") {
                 series.groupLength = RandomSeriesOptions::kRandomGroupLength;
-            } else if (parseWhole(v, n) && n >= RandomSeriesOptions::kMinGroupLength &&
+            } else if (parseInteger(v, n) && n >= RandomSeriesOptions::kMinGroupLength &&
                        n <= RandomSeriesOptions::kMaxGroupLength) {
                 series.groupLength = static_cast<int>(n);
             } else {
@@ -111,7 +105,7 @@ bool parseGroupsOptions(const std::vector<std::string>& args, GroupsOptions& o, 
         } else if (name == "--seed") {
             long long seed = 0;
             if (!value()) return false;
-            if (!parseWhole(v, seed) || seed < 0) {
+            if (!parseInteger(v, seed) || seed < 0) {
                 error = "--seed must be a whole number of 0 or more (got \"" + v + "\")";
                 return false;
             }

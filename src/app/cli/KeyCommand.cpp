@@ -42,12 +42,6 @@ struct KeyOptions {
     SoundOptions sound;  // text, timing and tone
 };
 
-bool parseWholeNumber(const std::string& text, int& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
 // Takes the key command's own options out of `args` and leaves the text,
 // timing and tone options for the shared parser.
 bool parseKeyOptions(std::vector<std::string> args, KeyOptions& o, std::string& error) {
@@ -77,7 +71,7 @@ bool parseKeyOptions(std::vector<std::string> args, KeyOptions& o, std::string& 
             }
         } else if (name == "--tx-delay") {
             if (!value(v)) return false;
-            if (!parseWholeNumber(v, o.txDelayMs) || o.txDelayMs < kMinTxDelayMs || o.txDelayMs > kMaxTxDelayMs) {
+            if (!parseInteger(v, o.txDelayMs) || o.txDelayMs < kMinTxDelayMs || o.txDelayMs > kMaxTxDelayMs) {
                 error = "--tx-delay must be a whole number of ms from 50 to 250 (got \"" + v + "\")";
                 return false;
             }

@@ -4,10 +4,12 @@
 // the "needs a value" and "takes no value" errors read the same everywhere.
 
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace velumi {
@@ -57,6 +59,15 @@ private:
     std::string name_;
     std::optional<std::string> inlineValue_;
 };
+
+// The whole number `text` spells, digits with an optional '-' and nothing
+// else (no blanks, no '+'), that fits Integer.
+template <typename Integer>
+bool parseInteger(const std::string& text, Integer& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
 
 // A whole number from low to high (strtol's form: leading blanks and a sign
 // allowed, nothing after the digits).

@@ -12,12 +12,6 @@
 namespace velumi::cli {
 namespace {
 
-bool parseInt(const std::string& text, long long& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
 struct IntRule {
     int* target;
     int min;
@@ -41,7 +35,7 @@ std::string describe(const IntRule& r) {
 
 bool applyInt(const std::string& name, const std::string& text, const IntRule& rule, std::string& error) {
     long long v = 0;
-    bool ok = parseInt(text, v) && v >= rule.min && v <= rule.max;
+    bool ok = parseInteger(text, v) && v >= rule.min && v <= rule.max;
     if (ok && !rule.allowed.empty()) {
         ok = false;
         for (int a : rule.allowed) ok = ok || a == v;
