@@ -15,15 +15,22 @@ namespace velumi {
 
 class TextRenderingWalker {
 public:
-    TextRenderingWalker(const MorseTable& table, std::string cp1252Text);
+    // With `randomGroupGaps` the text is played as the Random mode plays its
+    // groups: spaces, tabs and line ends only separate groups and are not
+    // sounded themselves; instead the last character of each group (and of
+    // the text) ends with a word gap.
+    TextRenderingWalker(const MorseTable& table, std::string cp1252Text, bool randomGroupGaps = false);
 
     // Renders the next buffer into `out`; false when the text is done.
     bool next(CharacterRenderer& renderer, Synthesizer& synth, const TimingSettings& t, const RenderFlags& flags,
               std::vector<std::int16_t>& out, RenderResult& result);
 
 private:
+    bool closesGroup(size_t position) const;
+
     const MorseTable& table_;
     std::string text_;
+    bool randomGroupGaps_ = false;
     size_t position_ = 0;
     SilenceState silence_;
 };

@@ -43,6 +43,29 @@ void CharacterPool::refreshLocalSelection() {
     if (selection_ == PoolSelection::All || selection_ == PoolSelection::Local) select(selection_);
 }
 
+bool CharacterPool::acceptsInChosenSet(unsigned char c) const {
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if (c == 0) return false;
+    if (isStandard(c) || isLocal(c)) return true;
+    for (int slot = kFirstExtraSlot; slot < kSize; ++slot)
+        if (slots_[slot] == c) return true;
+    return false;
+}
+
+int CharacterPool::setChosenCharacters(std::string_view text) {
+    int kept = 0;
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (kept == kMaxChosen) break;
+        if (!acceptsInChosenSet(c)) continue;
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        slots_[kFirstChosenSlot + kept++] = c;
+    }
+    for (int slot = kFirstChosenSlot + kept; slot < kFirstChosenSlot + kMaxChosen; ++slot) slots_[slot] = 0;
+    setSelection(PoolSelection::Chosen, kFirstChosenSlot, kept);
+    return kept;
+}
+
 int CharacterPool::localCount() const {
     int n = 0;
     while (n < kMaxLocal && slots_[kFirstLocalSlot + n] != 0) ++n;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 namespace velumi {
 
@@ -44,6 +45,15 @@ public:
     // Local slots are kept contiguous from slot 45, so this is the count of
     // non-zero slots there.
     int localCount() const;
+
+    // Fills the chosen set from a typed text (Windows-1252) and selects it:
+    // A..Z count as a..z; a character is kept when it is a standard or local
+    // character or one of the extras, else dropped; duplicates stay, so a
+    // character typed twice is drawn twice as often. At most kMaxChosen are
+    // kept. Returns how many were kept (0 leaves an empty selection).
+    int setChosenCharacters(std::string_view text);
+    // True when a chosen set may hold c (after folding A..Z).
+    bool acceptsInChosenSet(unsigned char c) const;
 
     bool isStandard(unsigned char c) const;
     bool isLocal(unsigned char c) const { return localSlotOf(c).has_value(); }

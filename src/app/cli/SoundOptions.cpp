@@ -115,6 +115,14 @@ bool parseSoundOptions(Command command, const std::vector<std::string>& args, So
         } else if (name == "--text") {
             if (!value(o.text)) return false;
             textSet = true;
+        } else if (name == "--text-file" && command == Command::Render) {
+            if (!value(o.textFile)) return false;
+            if (o.textFile.empty()) {
+                error = "--text-file needs a file name, or - for standard input";
+                return false;
+            }
+        } else if (name == "--group-gaps" && command == Command::Render) {
+            if (!flag(o.groupGaps)) return false;
         } else if (name == "--out" && command == Command::Render) {
             if (!value(o.out)) return false;
             if (o.out.empty()) {
@@ -144,8 +152,12 @@ bool parseSoundOptions(Command command, const std::vector<std::string>& args, So
     if (noiseSet) o.noise = noise;
     if (qsbSet) o.qsb = qsb;
     if (driftSet) o.drift = drift;
-    if (!textSet) {
-        error = "--text is required";
+    if (textSet && !o.textFile.empty()) {
+        error = "--text-file and --text exclude each other";
+        return false;
+    }
+    if (!textSet && o.textFile.empty()) {
+        error = command == Command::Render ? "--text or --text-file is required" : "--text is required";
         return false;
     }
     if (command == Command::Render && !outSet) {
@@ -165,9 +177,17 @@ bool parseSoundOptions(Command command, const std::vector<std::string>& args, So
 
 std::string usage(Command command) {
     const bool render = command == Command::Render;
-    std::string s = render ? "Usage: velumi-cli render --text TEXT --out FILE.wav [options]\n\n"
+    std::string s = render ? "Usage: velumi-cli render --text TEXT --out FILE.wav [options]\n"
+                             "       velumi-cli render --text-file PATH|- --out FILE.wav [options]\n\n"
                              "Writes the Morse code of TEXT to a WAV file (22050 Hz, stereo, 16-bit), exactly as\n"
                              "Velumi sounds it when the text box is replayed.\n\n"
+                             "Text:\n"
+                             "  --text TEXT            the text to render\n"
+                             "  --text-file PATH       read the text from a UTF-8 file, - for standard input;\n"
+                             "                         line ends between lines count as spaces\n"
+                             "  --group-gaps           play the text as the Random mode plays its groups: spaces\n"
+                             "                         and line ends are not sounded, the last character of each\n"
+                             "                         group ends with a word gap (7 dots at the default spacing)\n"
                            : "Usage: velumi-cli play --text TEXT [options]\n"
                              "       velumi-cli play --list-devices\n\n"
                              "Plays the Morse code of TEXT on the sound card and exits when it has been played.\n\n";

@@ -14,6 +14,8 @@ namespace velumi::cli {
 
 struct SoundOptions {
     std::string text;
+    std::string textFile;    // render: UTF-8 text read from this file, "-" for standard input
+    bool groupGaps = false;  // render: groups separated as the Random mode plays them
     std::string out;
     TimingSettings timing;
     int pitch = 800;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/GroupsCommand.h"
 #include "app/cli/RenderCommand.h"
 #include "app/cli/SoundOptions.h"
 #ifdef VELUMI_CLI_PLAY
@@ -17,11 +18,26 @@ const char* kGeneralUsage =
     "Usage: velumi-cli COMMAND [options]\n\n"
     "Commands:\n"
     "  render   write the Morse code of a text to a WAV file\n"
+    "  groups   print a series of random groups, as the Random mode makes them\n"
 #ifdef VELUMI_CLI_PLAY
     "  play     play the Morse code of a text on the sound card\n"
 #endif
     "\n"
     "velumi-cli COMMAND --help describes a command's options.\n";
+
+int runGroupsCommand(const std::vector<std::string>& args) {
+    velumi::cli::GroupsOptions options;
+    std::string error;
+    if (!velumi::cli::parseGroupsOptions(args, options, error)) {
+        std::cerr << "velumi-cli groups: " << error << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << velumi::cli::groupsUsage();
+        return 0;
+    }
+    return velumi::cli::runGroups(options, std::cout, std::cerr);
+}
 
 }  // namespace
 
@@ -41,6 +57,7 @@ int main(int argc, char** argv) {
         std::cout << kGeneralUsage;
         return 0;
     }
+    if (command == "groups") return runGroupsCommand(args);
     Command which;
     if (command == "render") {
         which = Command::Render;
