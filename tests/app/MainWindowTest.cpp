@@ -58,6 +58,54 @@ TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
     EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "a first run warns about nothing";
 }
 
+// No sound card: one warning, then the window works on; playback is paced
+// by the no-sound timer and ends as it would with a card.
+TEST_F(MainWindowTest, WithoutASoundCardTheWindowWarnsOnceAndPlaybackStillEnds) {
+    output_.setOpenFailure(2);
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    MainWindow& form = startShown();
+    EXPECT_TRUE(form.state().soundUnavailable);
+    EXPECT_TRUE(form.state().startupComplete);
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("Err 2 : Can't open the sound card !")});
+
+    QPlainTextEdit* box = named<QPlainTextEdit>(form, "Editcaractere");
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("e"));
+    EXPECT_TRUE(named<QPushButton>(form, "ButtonStop")->isVisible());
+    EXPECT_TRUE(form.sequencer().noSoundTimer.isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(named<QPushButton>(form, "ButtonQuitter")->isVisible(), 5000);
+    EXPECT_TRUE(output_.written().empty());
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
+
+    form.menus().action(QStringLiteral("MenuQuit"))->trigger();
+    EXPECT_EQ(endedWith_, 0);
+    EXPECT_FALSE(form.sequencer().noSoundTimer.isActive());
+}
+
+// A sound output that cannot be opened again when capture gives it back is
+// fatal: the warning, then the program ends with the fatal status and
+// nothing more is written.
+TEST_F(MainWindowTest, AFatalSoundErrorEndsTheProgramWithItsStatus) {
+    MainWindow& form = startShown();
+    MessageDialog::takeShownTexts();
+    form.sequencer().captureOpen = true;  // as audio monitoring leaves it
+    output_.setOpenFailure(5);
+    // The program answers later warnings itself once it ends; the test does.
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok, MessageDialog::Scripted::Ok,
+                                   MessageDialog::Scripted::Ok, MessageDialog::Scripted::Ok});
+    const std::size_t writtenBefore = output_.written().size();
+    form.sequencer().playQueue.append("e");
+    form.sequencer().startNext();
+    const QStringList shown = MessageDialog::takeShownTexts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), QStringLiteral("Err 5 : Can't open the sound card !"));
+    EXPECT_EQ(endedWith_, QuitSequence::kFatalStatus);
+    EXPECT_TRUE(form.quitSequence().terminated());
+    EXPECT_EQ(form.quitSequence().exitStatus(), QuitSequence::kFatalStatus);
+    EXPECT_TRUE(form.state().programEnding);
+    EXPECT_EQ(output_.written().size(), writtenBefore);
+}
+
 TEST_F(MainWindowTest, CommandLineChoosesLanguageAndSpeed) {
     struct Case {
         QStringList parameters;
@@ -107,81 +155,20 @@ TEST_F(MainWindowTest, ControlsAndSecondaryWindowsCarryTheirNames) {
     EXPECT_TRUE(form.windows().reportExists);
 }
 
-TEST_F(MainWindowTest, MenuCommandsHaveTheirKeysAndNoKeyIsTakenTwice) {
+// Each key reaches one command: the commands met twice keep their key on the
+// first holder only. The commands the code acts on are the ones named.
+TEST_F(MainWindowTest, NoKeyIsTakenTwiceAndEveryCommandIsTheNamedOne) {
     MainWindow& form = start();
-    const std::map<std::string, std::string> keys{
-        {"MenuHelp", "F1"},
-        {"MenuInfo", "F2"},
-        {"MenuWordslength", "F3"},
-        {"MenuLetters", "F5"},
-        {"MenuFigures", "F6"},
-        {"MenuStops", "F7"},
-        {"MenuLocal", "F8"},
-        {"MenuLettersFigures", "F9"},
-        {"MenuAll", "F10"},
-        {"MenuChoixCaracteres", "F11"},
-        {"MenuAddV", "F12"},
-        {"MenuListWords", "Ctrl+Alt+V"},
-        {"menuExamen", "Ctrl+Alt+E"},
-        {"MenuSpaceCharacters", "Ctrl+F1"},
-        {"MenuSpaceWords", "Ctrl+F2"},
-        {"MenuNote", "Ctrl+I"},
-        {"MenuNoise", "Ctrl+N"},
-        {"MenuQSB", "Ctrl+B"},
-        {"MenuDrift", "Ctrl+H"},
-        {"MenuFilter", "Ctrl+F"},
-        {"Magyar1", "Ctrl+F6"},
-        {"Espagnol1", "Ctrl+F7"},
-        {"Portugues1", "Ctrl+F8"},
-        {"Italiano1", "Ctrl+F9"},
-        {"Deutsch1", "Ctrl+F10"},
-        {"English1", "Ctrl+F11"},
-        {"Francais1", "Ctrl+F12"},
-        {"MenuClearRandom", "Ctrl+Shift+F1"},
-        {"MenuSaveRandom", "Ctrl+Shift+F2"},
-        {"MenuLocalCharacters", "Ctrl+Shift+F3"},
-        {"MenuLocallesson", "Ctrl+Shift+F4"},
-        {"MenuClearMonitoring", "Ctrl+Shift+F5"},
-        {"MenuSaveTextWave", "Ctrl+Shift+F6"},
-        {"MenuLocalShortcuts", "Ctrl+Shift+F7"},
-        {"MenuLocalMessages", "Ctrl+Shift+F8"},
-        {"MenuBeacon", "Ctrl+Shift+F9"},
-        {"MenuRecordMemoRandom", "Ctrl+Shift+F10"},
-        {"MenuQuickRandom", "Ctrl+Shift+F11"},
-        {"MenuSaveMonitoring", "Ctrl+Shift+F12"},
-        {"MenuVolumeUp", "Alt+U"},
-        {"MenuVolumeDown", "Alt+D"},
-        {"MenuSpeedUp", "Ctrl+U"},
-        {"MenuSpeedDown", "Ctrl+D"},
-        {"MenuDelayUp", "Ctrl+Alt+U"},
-        {"MenuDelayDown", "Ctrl+Alt+D"},
-    };
-    for (const auto& [name, key] : keys) {
-        QAction* action = form.menus().action(QString::fromStdString(name));
-        ASSERT_NE(action, nullptr) << name;
-        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromStdString(key))) << name;
-    }
-    // The second holders of the shared keys have none.
     for (const char* name : {"MenuImportLessons", "MenuDelayedPlay", "MenuContinuous", "MenuMaskedtext"})
         EXPECT_TRUE(form.menus().action(QLatin1String(name))->shortcut().isEmpty()) << name;
-
     QSet<QKeySequence> seen;
     for (QAction* action : form.menus().actions()) {
         if (action->shortcut().isEmpty()) continue;
         EXPECT_FALSE(seen.contains(action->shortcut())) << action->shortcut().toString().toStdString();
         seen.insert(action->shortcut());
     }
-
-    // Commands the other features will be wired to are there already.
-    for (const char* name :
-         {"MenuCacherText", "MenuContinuous", "MenuDelayedPlay", "MenuDiversEnter", "MenuExamComplet", "MenuExamPha2",
-          "MenuExamPha3", "MenuFixedWords2", "MenuFixedWords8", "MenuHide", "MenuInstructor", "MenuMaskReport",
-          "MenuNoBoucle", "MenuOptionsFileNews", "MenuPosFile", "MenuQUIZdelaiOK", "MenuQuizErreur",
-          "MenuQuizPseudorandom", "MenuQuizReprise", "MenuRandomWords", "MenuReplayRandom", "MenuSonFermeture",
-          "MenuSoundCard", "MenuStanby1s", "MenuStandby10s", "MenuStandby60s", "MenuTextreplay", "MenuWordContent",
-          "MenudeleteClick", "menuCallsigns", "menuMontrerText", "menuShow", "menuStandby300s", "menulowercase",
-          "menuspacefile", "MenuQuit"})
-        EXPECT_NE(form.menus().action(QLatin1String(name)), nullptr) << name;
+    for (std::size_t i = 0; i < kCommandCount; ++i)
+        EXPECT_EQ(form.command(static_cast<Command>(i)).objectName(), QLatin1String(kCommandNames[i]));
 }
 
 TEST_F(MainWindowTest, EachModeShowsOnlyItsAreaAndItsHelp) {

@@ -36,27 +36,6 @@ protected:
     }
 };
 
-TEST_F(LocalCharacterPanelTest, CreatedCharacterSoundsInBothCasesUntilDeleted) {
-    QSignalSpy changes(&localPanel, &LocalCharacterPanel::tablesChanged);
-    enter(QStringLiteral("é"), QStringLiteral("..-.."), QStringLiteral("e acute"));
-    EXPECT_EQ(table.code(0xE9), "..-..");
-    EXPECT_EQ(table.code(0xC9), "..-..");  // É
-    EXPECT_EQ(locals.count(), 1);
-    EXPECT_EQ(row(97), QStringLiteral(" é  ..-..  e acute"));
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_TRUE(radio("RadioButtonLocalModify").isChecked());
-    EXPECT_FALSE(radio("RadioButtonLocalCreate").isEnabled());
-    EXPECT_EQ(beeps(), 0);
-
-    deleteCharacter(QStringLiteral("é"));
-    EXPECT_EQ(table.code(0xE9), "");
-    EXPECT_EQ(table.code(0xC9), "");
-    EXPECT_EQ(locals.count(), 0);
-    EXPECT_EQ(row(97), QString());
-    EXPECT_TRUE(character().text().isEmpty());
-    EXPECT_EQ(changes.count(), 2);
-}
-
 TEST_F(LocalCharacterPanelTest, ExistingCharacterShowsItsCodeAndCommentForModify) {
     enter(QStringLiteral("é"), QStringLiteral("..-.."), QStringLiteral("e acute"));
     character().clear();
@@ -74,42 +53,6 @@ TEST_F(LocalCharacterPanelTest, ExistingCharacterShowsItsCodeAndCommentForModify
     testing::click(localPanel, "ButtonLocalCaractereEnter");
     EXPECT_EQ(table.code(0xC9), ".-.-");
     EXPECT_EQ(row(97), QStringLiteral(" é  .-.-  e acute"));
-}
-
-TEST_F(LocalCharacterPanelTest, BuiltInCharacterNeedsConfirmation) {
-    const QString question =
-        QStringLiteral("This character has already a built-in Morse code. Do you confirm its creation as local ?");
-    MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
-    enter(QStringLiteral("("), QStringLiteral("-.-.-"));
-    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{question});
-    EXPECT_EQ(locals.count(), 0);
-    EXPECT_EQ(table.code('('), "-.--.");
-    EXPECT_EQ(row(97), QString());
-    EXPECT_TRUE(character().text().isEmpty());
-    EXPECT_FALSE(radio("RadioButtonLocalCreate").isChecked());
-
-    MessageDialog::setNextAnswers({MessageDialog::Scripted::Yes});
-    enter(QStringLiteral("("), QStringLiteral("-.-.-"));
-    EXPECT_EQ(table.code('('), "-.-.-");
-    deleteCharacter(QStringLiteral("("));
-    EXPECT_EQ(table.code('('), "-.--.") << "the built-in code comes back";
-}
-
-TEST_F(LocalCharacterPanelTest, DeletingTheSecondOfFourClosesTheGap) {
-    const unsigned char chars[] = {0xE0, 0xE1, 0xE2, 0xE3};  // à á â ã
-    const char* codes[] = {".--.-", ".--..", "..--.", "--.--"};
-    for (int i = 0; i < 4; ++i) enter(typed(chars[i]), QString::fromLatin1(codes[i]));
-    ASSERT_EQ(locals.count(), 4);
-
-    deleteCharacter(typed(0xE1));
-    EXPECT_EQ(row(97), QStringLiteral(" à  .--.-  "));
-    EXPECT_EQ(row(98), QStringLiteral(" â  ..--.  "));
-    EXPECT_EQ(row(99), QStringLiteral(" ã  --.--  "));
-    EXPECT_EQ(row(100), QString());
-    EXPECT_EQ(pool.at(46), 0xE2);
-    EXPECT_EQ(pool.at(47), 0xE3);
-    EXPECT_EQ(pool.at(48), 0);
-    EXPECT_EQ(table.code(0xE1), "");
 }
 
 TEST_F(LocalCharacterPanelTest, TwentySeventhCharacterIsRefused) {

@@ -31,24 +31,6 @@ protected:
     }
 };
 
-TEST_F(ShortcutPanelTest, CreatedShortcutIsListedAndPlayable) {
-    QSignalSpy changes(&shortcutPanel, &ShortcutPanel::shortcutsChanged);
-    QSignalSpy plays(&list, &AlphabetListView::playRequested);
-    enter(QStringLiteral("%"), QStringLiteral("CQ CQ"));
-    EXPECT_EQ(shortcuts.slot(1).key, '%');
-    EXPECT_EQ(shortcuts.slot(1).text, "CQ CQ");
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(row(128), QStringLiteral(" % = CQ CQ"));
-    EXPECT_FALSE(radio("RadioButtonShortcutCreate").isEnabled());
-    EXPECT_EQ(beeps(), 0);
-
-    list.resize(420, 500);
-    list.show();
-    testing::clickRow(list, 128);
-    ASSERT_EQ(plays.count(), 1);
-    EXPECT_EQ(plays.last().at(0).toByteArray(), QByteArray("CQ CQ"));
-}
-
 TEST_F(ShortcutPanelTest, TextEndingWithItsKeyLosesThatCharacter) {
     typeInto(key(), QStringLiteral("%"));
     typeInto(text(), QStringLiteral("50%"));

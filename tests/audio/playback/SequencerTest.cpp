@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "audio/playback/Sequencer.h"
 #include "audio/TextRendering.h"
@@ -271,6 +272,23 @@ TEST_F(SequencerTest, StoppingTheSidetoneRunsNoCompletionInItsMiddle) {
         playToTheEnd();
         output.clearCalls();
     }
+}
+
+// With every buffer still at the sound output (its completions late), the
+// sequencer takes one more buffer rather than rewriting one that plays.
+TEST_F(SequencerTest, ABusyPoolGrowsInsteadOfRewritingAPlayingBuffer) {
+    constexpr int kStarts = 5;  // more than the buffers allocated at start
+    for (int i = 0; i < kStarts; ++i) sequencer.startSidetone();
+    ASSERT_EQ(output.written().size(), static_cast<std::size_t>(kStarts));
+    std::set<const SoundBuffer*> distinct;
+    for (const SoundBufferPtr& buffer : output.written()) {
+        distinct.insert(buffer.get());
+        EXPECT_EQ(buffer->frames(), Sequencer::kSidetoneFrames);
+        EXPECT_TRUE(output.inUse(*buffer));
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kStarts));
+    EXPECT_TRUE(host.warnings.empty());
+    sequencer.stopSidetone();
 }
 
 TEST_F(SequencerTest, KeyingStartsForCharactersOnly) {

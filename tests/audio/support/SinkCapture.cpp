@@ -1,25 +1,41 @@
 #include "audio/support/SinkCapture.h"
 
 #include <QFile>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace velumi::testing {
 
+// Connects to the server's socket rather than running pactl: no child
+// process, which ThreadSanitizer's build of the sound tests would not follow.
 bool soundServerReachable(QString* why) {
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-    if (!pactl.waitForStarted(3000)) {
-        *why = QStringLiteral("pactl is not installed (package pulseaudio-utils)");
+    QString path = qEnvironmentVariable("PULSE_SERVER");
+    if (path.startsWith(QLatin1String("unix:"))) {
+        path.remove(0, 5);
+    } else if (path.isEmpty()) {
+        path = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native");
+    } else {
+        *why = QStringLiteral("PULSE_SERVER is not a local socket: ") + path;
         return false;
     }
-    if (!pactl.waitForFinished(5000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0) {
-        pactl.kill();
-        pactl.waitForFinished(1000);
-        *why = QStringLiteral("no sound server reachable (start one with: . .ci/start-pulseaudio): ") +
-               QString::fromLocal8Bit(pactl.readAllStandardError()).trimmed();
+    const QByteArray file = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (file.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) {
+        *why = QStringLiteral("sound server socket path too long: ") + path;
         return false;
     }
-    return true;
+    std::memcpy(address.sun_path, file.constData(), static_cast<std::size_t>(file.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!connected)
+        *why = QStringLiteral("no sound server reachable at %1 (start one with: . .ci/start-pulseaudio)").arg(path);
+    return connected;
 }
 
 SinkCapture::SinkCapture(QString device) : device_(std::move(device)) {}
