@@ -276,9 +276,11 @@ TEST_F(SettingsBindingTest, ReadingRulesThroughTheControls) {
 TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
     const std::string withoutFile = runOn(std::nullopt);
     EXPECT_EQ(runOn(std::string(kHeader)), withoutFile);
-    EXPECT_EQ(withoutFile, fileWith({"SPEED=12", "SPACE=1", "SPACEW=1", "SPACEWF=0", "SPACEL=0", "SPACEB=3",
-                                     "LANGUAGE=E", "LEVEL=-12", "MSG=73 de Q7XTR", "OSOUND=-1", "LASTCHOICE=1",
-                                     "WINPOS=2,2", "WINDIM=597,764", "STAYONTOP=0"}));
+    EXPECT_EQ(withoutFile,
+              fileWith({"SPEED=12", "SPACE=1", "SPACEW=1", "SPACEWF=0", "SPACEL=0", "SPACEB=3", "LANGUAGE=E",
+                        "LEVEL=-12", "RANDOM_COUNT=250", "WORDS=5", "MIXED=OFF", "VVVVV=OFF", "RANDOM=6",
+                        "MSG=73 de Q7XTR", "OSOUND=-1", "LCASE=0", "LASTCHOICE=1", "WINPOS=2,2", "BR_NOISE=0",
+                        "BR_QSB=0", "BR_DRIFT=0", "WINDIM=597,764", "STAYONTOP=0", "MENUHIDE=0", "MENUSHOW=0"}));
 }
 
 TEST_F(SettingsBindingTest, EmptyMessagesCloseUpAtTheNextRun) {

@@ -67,10 +67,12 @@ TEST_F(SettingsProcess, AStartAndQuitCycleLeavesAReadOnlyFileThatTheNextRunKeeps
     EXPECT_FALSE(first.contains("\n\n")) << "every line ends with CR LF";
     EXPECT_EQ(first.count('\n'), first.count("\r\n"));
 
-    // A setting the program has no control for yet, one it does not know,
-    // and a known key in the wrong case.
+    // A setting the program has no control for yet (in its place in the
+    // table, after the Random mode's keys), one it does not know, and a known
+    // key in the wrong case.
     QByteArray second = first;
-    second.replace("\r\nLEVEL=-12\r\n", "\r\nLEVEL=-12\r\nNOISE_LEVEL=15\r\n");
+    ASSERT_TRUE(second.contains("\r\nRANDOM=6\r\n"));
+    second.replace("\r\nRANDOM=6\r\n", "\r\nRANDOM=6\r\nNOISE_LEVEL=15\r\n");
     const QByteArray ignored = "FUTURE_KEY=1\r\nspeed=5\r\n";
     second.append(ignored);
     ASSERT_TRUE(QFile::setPermissions(ini(), QFile::ReadOwner | QFile::WriteOwner));

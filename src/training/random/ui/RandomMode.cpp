@@ -241,6 +241,7 @@ void RandomMode::putToRest(Mode) {
 // As the panel's OK would, the chosen characters first; then the stored
 // selection (Vocabulary without a file falls back on All).
 void RandomMode::afterSettingsRead() {
+    const GroupContent contentRead = options_.content;  // MIXED, before the selections below
     if (!chosenText_.isEmpty()) applyChosenText(chosenText_);
     if (storedPoolSetting_ == kVocabularyMenuItem.settingsValue && vocabulary_) {
         chooseVocabulary(false);
@@ -248,6 +249,9 @@ void RandomMode::afterSettingsRead() {
         const PoolMenuItem* item = poolMenuItemForSetting(storedPoolSetting_);
         selectPool(item && item->selection != PoolSelection::Chosen ? item->selection : PoolSelection::All);
     }
+    if (contentRead == GroupContent::Callsigns && services_.state.pool.selection() == PoolSelection::LettersFigures &&
+        options_.groupLength == 5 && !options_.vocabulary)
+        setContent(GroupContent::Callsigns);
     refreshCallsignsAvailability();
     refreshStatusLine();
     refreshPlayHint();
@@ -856,12 +860,16 @@ void RandomMode::ownSettings(SettingsStore& store) {
     ownText(
         store, "LISTW",
         [this](std::string_view value) {
+            // A file missing now (an unmounted drive) is not used, but its
+            // name is kept for the next run.
+            listAsRead_ = std::string(value);
             const QString file = QString::fromStdString(cp1252ToUtf8(value));
-            if (QFileInfo(file).isFile()) loadVocabulary(file);  // a file gone since is dropped
+            if (QFileInfo(file).isFile()) loadVocabulary(file);
         },
         [this]() -> std::optional<std::string> {
-            if (vocabularyFile_.isEmpty()) return std::nullopt;
-            return utf8ToCp1252(vocabularyFile_.toStdString());
+            if (!vocabularyFile_.isEmpty()) return utf8ToCp1252(vocabularyFile_.toStdString());
+            if (!listAsRead_.empty()) return listAsRead_;
+            return std::nullopt;
         });
     ownText(
         store, "DIRLASTLIST",

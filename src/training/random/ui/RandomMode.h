@@ -134,6 +134,7 @@ private:
     int storedPoolSetting_ = 6;   // RANDOM as read
     std::optional<Vocabulary> vocabulary_;
     QString vocabularyFile_;      // LISTW
+    std::string listAsRead_;      // LISTW as read, kept while its file is missing
     QString vocabularyFolder_;    // DIRLASTLIST
 };
 
