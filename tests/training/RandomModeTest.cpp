@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "app/support/MainWindowFixture.h"
+#include "common/ui/Beep.h"
+#include "support/WidgetActions.h"
 #include "modes/ui/MainMenu.h"
 #include "modes/ui/ModeChooser.h"
 #include "morse/MorseTables.h"
@@ -281,6 +284,46 @@ TEST_F(RandomModeTest, ImpairmentSwitchesShapeOnlyThisModesCharacters) {
     mode().addRenderFlags(playing);
     EXPECT_TRUE(playing.noise);
     EXPECT_FALSE(playing.fading);
+    playAll();
+}
+
+TEST_F(RandomModeTest, ChosenCharactersHideCaseAndTheStatusLine) {
+    menu("MenuChoixCaracteres").trigger();
+    ASSERT_TRUE(panel_->choicePanel->isVisible());
+    const int beeps = beepCount();
+    panel_->choiceOk->click();
+    EXPECT_EQ(beepCount(), beeps + (beepEnabled() ? 1 : 0));
+    EXPECT_TRUE(panel_->choicePanel->isVisible()) << "an empty choice is refused";
+    testing::typeInto(*panel_->choiceBox, QStringLiteral("A a b"));
+    EXPECT_EQ(panel_->choiceBox->text(), QStringLiteral("aab")) << "lower case, no spaces";
+    QTest::keyClick(panel_->choiceBox, Qt::Key_Return);
+    EXPECT_FALSE(panel_->choicePanel->isVisible());
+    EXPECT_TRUE(menu("MenuChoixCaracteres").isChecked());
+    EXPECT_FALSE(menu("MenuAll").isChecked());
+    EXPECT_EQ(panel_->lessonName->text(), QStringLiteral(" Chosen characters"));
+    EXPECT_EQ(form_->state().pool.poolCount(), 3);
+
+    panel_->count->setValue(100);
+    menu("MenuQuickRandom").trigger();
+    for (char c : shownCharacters(memoText())) EXPECT_TRUE(c == 'A' || c == 'B') << c;
+    panel_->caseButton->click();
+    EXPECT_TRUE(menu("menulowercase").isChecked()) << "the button and the menu item mirror each other";
+    EXPECT_EQ(memoText(), memoText().toLower());
+
+    panel_->hide->click();
+    EXPECT_EQ(panel_->hide->text(), QStringLiteral("Show"));
+    EXPECT_EQ(panel_->memo->palette().color(QPalette::Base), panel_->memo->palette().color(QPalette::Text));
+    panel_->hide->click();
+    EXPECT_EQ(panel_->hide->text(), QStringLiteral("Hide"));
+
+    menu("MenuAddV").setChecked(true);
+    menu("MenuLetters").trigger();
+    mode().playPressed(Qt::LeftButton);
+    const QStringList status = panel_->status->text().split(u'\n');
+    ASSERT_EQ(status.size(), 2) << panel_->status->text().toStdString();
+    EXPECT_TRUE(status[0].startsWith(QStringLiteral("Word length= 5 / Leading Vs / Mixed Characters / Spacing between characters=")))
+        << status[0].toStdString();
+    EXPECT_EQ(status[1], QStringLiteral("Characters remaining = 99"));
     playAll();
 }
 
