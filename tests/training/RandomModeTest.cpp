@@ -327,5 +327,18 @@ TEST_F(RandomModeTest, ChosenCharactersHideCaseAndTheStatusLine) {
     playAll();
 }
 
+TEST_F(RandomModeTest, RightPressWithTheReplayOptionReplaysTheLastLine) {
+    startLetters(10);
+    menu("MenuQuickRandom").trigger();
+    const QString series = memoText().trimmed();
+    menu("MenuReplayRandom").setChecked(true);
+    mode().playPressed(Qt::RightButton);
+    playAll();
+    const QStringList lines = memoText().split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << memoText().toStdString();
+    EXPECT_EQ(lines[1].trimmed(), series);
+    EXPECT_EQ(soundedCharacters(*form_), elementsOf(shownCharacters(series)));
+}
+
 }  // namespace
 }  // namespace velumi
