@@ -3,15 +3,14 @@
 #include "modes/ui/ModeRegistry.h"
 #include "modes/ui/PlaceholderMode.h"
 #include "training/lists/ui/ListModes.h"
+#include "training/random/ui/RandomMode.h"
 #include "training/textbox/ui/TextBoxMode.h"
 
 namespace velumi {
 
 ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox) {
     auto& lists = modes.add<ListModes>(services, textBox.replayButton());
-    modes.add<PlaceholderMode>(services, Mode::Random,
-                               PlaceholderMode::Area{"Random", "Random groups of characters are not available yet.",
-                                                     false});
+    modes.add<RandomMode>(services);
     modes.add<PlaceholderMode>(services, Mode::File,
                                PlaceholderMode::Area{"File", "Playing text files is not available yet.", false});
     modes.add<PlaceholderMode>(services, Mode::Quiz,

@@ -216,9 +216,10 @@ TEST_F(ListsAndPanelsTest, ChoosingAListModeStopsTheSidetoneAndGivesTheTextBoxTh
         EXPECT_EQ(form().focusWidget(), &box());
         EXPECT_TRUE(form().workArea(mode)->isVisible());
     }
-    // Other modes are their own business.
+    // Other modes are their own business (the Random mode also gives the
+    // text box the keyboard; the file player has its own text).
     control("EditVitesse").setFocus();
-    testing::control<ModeChooser>(form(), "GroupBoxChoice")->choose(Mode::Random);
+    testing::control<ModeChooser>(form(), "GroupBoxChoice")->choose(Mode::File);
     EXPECT_NE(form().focusWidget(), &box());
 }
 
