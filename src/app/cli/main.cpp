@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/KeyCommand.h"
 #include "app/cli/RenderCommand.h"
 #include "app/cli/SoundOptions.h"
 #ifdef VELUMI_CLI_PLAY
@@ -17,6 +18,7 @@ const char* kGeneralUsage =
     "Usage: velumi-cli COMMAND [options]\n\n"
     "Commands:\n"
     "  render   write the Morse code of a text to a WAV file\n"
+    "  key      key a transmitter through a serial or parallel port\n"
 #ifdef VELUMI_CLI_PLAY
     "  play     play the Morse code of a text on the sound card\n"
 #endif
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
         std::cout << kGeneralUsage;
         return 0;
     }
+    if (command == "key") return runKey(args, std::cout, std::cerr);
     Command which;
     if (command == "render") {
         which = Command::Render;
