@@ -27,6 +27,10 @@ void PlaybackHost::advanceHighlight() {
     modes_.forEach([](ModeController& mode) { mode.characterStarting(); });
 }
 
+void PlaybackHost::startKeying(const KeyingSchedule& schedule, bool straightKey) {
+    modes_.forEach([&](ModeController& mode) { mode.startKeying(schedule, straightKey); });
+}
+
 void PlaybackHost::showStopButton() { hooks_.showStopButton(); }
 
 void PlaybackHost::endOfPlayback() { hooks_.endOfPlayback(); }

@@ -30,6 +30,7 @@ public:
     bool quizPlaying() const override;
     RenderFlags renderFlags() const override;
     void advanceHighlight() override;
+    void startKeying(const KeyingSchedule& schedule, bool straightKey) override;
     void showStopButton() override;
     void endOfPlayback() override;
     bool programEnding() const override;

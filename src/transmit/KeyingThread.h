@@ -22,7 +22,7 @@
 #include <functional>
 #include <thread>
 
-#include "audio/device/SpscRing.h"
+#include "common/SpscRing.h"
 #include "transmit/KeyingWalk.h"
 #include "transmit/LineBackend.h"
 

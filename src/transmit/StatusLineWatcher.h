@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-#include "audio/device/SpscRing.h"
+#include "common/SpscRing.h"
 #include "transmit/OutputLines.h"
 
 namespace velumi {

@@ -277,8 +277,9 @@ TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
     const std::string withoutFile = runOn(std::nullopt);
     EXPECT_EQ(runOn(std::string(kHeader)), withoutFile);
     EXPECT_EQ(withoutFile, fileWith({"SPEED=12", "SPACE=1", "SPACEW=1", "SPACEWF=0", "SPACEL=0", "SPACEB=3",
-                                     "LANGUAGE=E", "LEVEL=-12", "MSG=73 de Q7XTR", "OSOUND=-1", "LASTCHOICE=1",
-                                     "WINPOS=2,2", "WINDIM=597,764", "STAYONTOP=0"}));
+                                     "LANGUAGE=E", "LEVEL=-12", "COM=0", "MSG=73 de Q7XTR", "PTT=0", "CW=0",
+                                     "TXDELAY=100", "LPT=0", "PIN=0", "LOGIC=P", "OSOUND=-1", "LASTCHOICE=1",
+                                     "WINPOS=2,2", "WINDIM=597,764", "BPERTIME=5", "STAYONTOP=0"}));
 }
 
 TEST_F(SettingsBindingTest, EmptyMessagesCloseUpAtTheNextRun) {

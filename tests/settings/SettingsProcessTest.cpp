@@ -70,7 +70,7 @@ TEST_F(SettingsProcess, AStartAndQuitCycleLeavesAReadOnlyFileThatTheNextRunKeeps
     // A setting the program has no control for yet, one it does not know,
     // and a known key in the wrong case.
     QByteArray second = first;
-    second.replace("\r\nLEVEL=-12\r\n", "\r\nLEVEL=-12\r\nNOISE_LEVEL=15\r\n");
+    second.replace("\r\nCOM=0\r\n", "\r\nCOM=0\r\nNOISE_LEVEL=15\r\n");
     const QByteArray ignored = "FUTURE_KEY=1\r\nspeed=5\r\n";
     second.append(ignored);
     ASSERT_TRUE(QFile::setPermissions(ini(), QFile::ReadOwner | QFile::WriteOwner));

@@ -25,6 +25,7 @@ class MainMenu;
 class Sequencer;
 class SettingsStore;
 struct ProgramState;
+struct KeyingSchedule;
 struct RenderFlags;
 
 class ModeController {
@@ -74,6 +75,10 @@ public:
     virtual void addRenderFlags(RenderFlags& /*flags*/) const {}
     // The sequencer starts a character of this mode's text.
     virtual void characterStarting() {}
+    // Transmit keying: the sequencer writes a character's buffer whose
+    // keying schedule is `schedule`, or (straightKey) the sidetone of a
+    // straight key starts.
+    virtual void startKeying(const KeyingSchedule& /*schedule*/, bool /*straightKey*/) {}
     // Stop: the queue is about to be emptied (what this mode played can
     // still be read from it, to keep a remainder for Resume).
     virtual void stop() {}
