@@ -54,6 +54,7 @@ PortPanel::PortPanel(QWidget* parent) : QFrame(parent) {
     comGroup = new QGroupBox(QStringLiteral("COM"), this);
     comGroup->setObjectName(QStringLiteral("RadioGroupCOM"));
     comLayout_ = new QVBoxLayout(comGroup);
+    comLayout_->addStretch(1);  // the ports stay together at the top
     comChoice = new QButtonGroup(this);
     setSerialPorts({}, {});
     grid->addWidget(comGroup, 0, 0, 2, 1);
@@ -163,7 +164,7 @@ void PortPanel::setSerialPorts(const std::vector<QString>& names, const std::vec
         button->setObjectName(QStringLiteral("RadioCOM%1").arg(id));
         button->setToolTip(tip);
         comChoice->addButton(button, id);
-        comLayout_->addWidget(button);
+        comLayout_->insertWidget(comLayout_->count() - 1, button);
         comButtons.push_back(button);
     };
     add(QStringLiteral("NONE"), QString());
