@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StopControl.h"
 #include "app/support/MainWindowFixture.h"
 #include "modes/ui/ModeRegistry.h"
 #include "transmit/MonotonicClock.h"
@@ -157,7 +158,7 @@ TEST_F(TransmitWindowTest, PttLeadsTheSoundByTheTxDelayAndEveryLineFallsAtTheEnd
     EXPECT_TRUE(QTest::qWaitFor([&] { return !named<QLabel>(form, "ShapePTT")->property("lit").toBool(); }, 2000));
 }
 
-// A mode change and quitting both leave every line down at once, mid-text.
+// A mode change, Stop and quitting each leave every line down at once, mid-text.
 TEST_F(TransmitWindowTest, ModeChangeAndQuitReleaseEveryLine) {
     writeSettings("COM=2\nCOMDEV=" + std::string(kById) + "\nPTT=1\nCW=2\nTXDELAY=50\n");
     struct Case {
@@ -166,6 +167,7 @@ TEST_F(TransmitWindowTest, ModeChangeAndQuitReleaseEveryLine) {
     };
     const Case cases[] = {
         {"mode change", [](MainWindow& form) { form.modeCommand(Mode::CodeQ); }},
+        {"Stop", [](MainWindow& form) { form.stopControl().stopClicked(); }},
         {"quit", [](MainWindow& form) { form.quitSequence().quitWithoutConfirmation(); }},
     };
     for (const Case& c : cases) {
