@@ -27,8 +27,62 @@ void PlaybackHost::advanceHighlight() {
     modes_.forEach([](ModeController& mode) { mode.characterStarting(); });
 }
 
+FilePlaybackHooks* PlaybackHost::filePlayback() {
+    FilePlaybackHooks* hooks = nullptr;
+    modes_.anyOf([&hooks](ModeController& mode) { return (hooks = mode.filePlayback()) != nullptr; });
+    return hooks;
+}
+
+void PlaybackHost::suspendFileRedraw() {
+    modes_.forEach([](ModeController& mode) { mode.suspendFileRedraw(); });
+}
+
+void PlaybackHost::resumeFileRedraw() {
+    modes_.forEach([](ModeController& mode) { mode.resumeFileRedraw(); });
+}
+
+bool PlaybackHost::silentGeneration() const {
+    return modes_.anyOf([](ModeController& mode) { return mode.silentGeneration(); });
+}
+
+bool PlaybackHost::paddleHeld() const {
+    return modes_.anyOf([](ModeController& mode) { return mode.paddleHeld(); });
+}
+
+bool PlaybackHost::monitoringDualKey() const {
+    return modes_.anyOf([](ModeController& mode) { return mode.monitoringDualKey(); });
+}
+
+void PlaybackHost::onElementDone() {
+    modes_.forEach([](ModeController& mode) { mode.elementDone(); });
+}
+
+void PlaybackHost::showKeyPressed() {
+    modes_.forEach([](ModeController& mode) { mode.showKeyPressed(); });
+}
+
+void PlaybackHost::closeCapture() {
+    modes_.forEach([](ModeController& mode) { mode.closeCapture(); });
+}
+
 void PlaybackHost::startKeying(const KeyingSchedule& schedule, bool straightKey) {
     modes_.forEach([&](ModeController& mode) { mode.startKeying(schedule, straightKey); });
+}
+
+void PlaybackHost::stopKeyingTimer() {
+    modes_.forEach([](ModeController& mode) { mode.stopKeyingTimer(); });
+}
+
+void PlaybackHost::showZoom(unsigned char character, const std::string& elements) {
+    modes_.forEach([&](ModeController& mode) { mode.showZoom(character, elements); });
+}
+
+void PlaybackHost::clearZoom() {
+    modes_.forEach([](ModeController& mode) { mode.clearZoom(); });
+}
+
+void PlaybackHost::refreshDemonstration() {
+    modes_.forEach([](ModeController& mode) { mode.refreshDemonstration(); });
 }
 
 void PlaybackHost::showStopButton() { hooks_.showStopButton(); }

@@ -12,6 +12,7 @@
 // whatever its constructor asks for); it never sees the main window.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "modes/Modes.h"
@@ -22,8 +23,10 @@ class QWidget;
 namespace velumi {
 
 class MainMenu;
+class FilePlaybackHooks;
 class Sequencer;
 class SettingsStore;
+struct KeyingSchedule;
 struct ProgramState;
 struct KeyingSchedule;
 struct RenderFlags;
@@ -75,10 +78,6 @@ public:
     virtual void addRenderFlags(RenderFlags& /*flags*/) const {}
     // The sequencer starts a character of this mode's text.
     virtual void characterStarting() {}
-    // Transmit keying: the sequencer writes a character's buffer whose
-    // keying schedule is `schedule`, or (straightKey) the sidetone of a
-    // straight key starts.
-    virtual void startKeying(const KeyingSchedule& /*schedule*/, bool /*straightKey*/) {}
     // Stop: the queue is about to be emptied (what this mode played can
     // still be read from it, to keep a remainder for Resume).
     virtual void stop() {}
@@ -92,6 +91,32 @@ public:
     virtual void finishPlayback() {}
     // The continuous-replay standby this mode started has run out.
     virtual void replayAgain() {}
+
+    // --- what the sequencer asks or reports, for the mode it concerns ---
+    // (PlaybackHost asks every controller; a question is true when one
+    // controller answers true, a report reaches every controller.)
+
+    // The file player's hooks while a file plays; nullptr otherwise.
+    virtual FilePlaybackHooks* filePlayback() { return nullptr; }
+    virtual void suspendFileRedraw() {}
+    virtual void resumeFileRedraw() {}
+    // The random generator runs silently: nothing is sounded.
+    virtual bool silentGeneration() const { return false; }
+    // Monitoring with a dual key: a paddle is held, an element has played.
+    virtual bool paddleHeld() const { return false; }
+    virtual bool monitoringDualKey() const { return false; }
+    virtual void elementDone() {}
+    // The sidetone started: the key picture shows the pressed key.
+    virtual void showKeyPressed() {}
+    // Sound capture gives the sound card back before anything plays.
+    virtual void closeCapture() {}
+    // Transmit keying of each character buffer.
+    virtual void startKeying(const KeyingSchedule& /*schedule*/, bool /*straightKey*/) {}
+    virtual void stopKeyingTimer() {}
+    // The zoom window and the demonstration view follow the character played.
+    virtual void showZoom(unsigned char /*character*/, const std::string& /*elements*/) {}
+    virtual void clearZoom() {}
+    virtual void refreshDemonstration() {}
 
     // --- quit -----------------------------------------------------------
 
