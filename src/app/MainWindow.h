@@ -56,6 +56,7 @@ public:
     Sequencer& sequencer() { return sequencer_; }
     const Sequencer& sequencer() const { return sequencer_; }
     SecondaryWindows& windows() { return windows_; }
+    const ModeRegistry& modes() const { return modes_; }
     QuitSequence& quitSequence() { return *quit_; }
     StopControl& stopControl() { return *stopControl_; }
     EditingPanels& editingPanels() { return *editingPanels_; }

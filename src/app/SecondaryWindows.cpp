@@ -27,7 +27,10 @@ void SecondaryWindows::createAll(QWidget* mainWindow, Synthesizer& synth, std::f
     mahjongWindow = new MahjongWindow(mainWindow);
     memoryPairsWindow = new MemoryPairsWindow(mainWindow);
     chosenCharactersHelpWindow = new ChosenCharactersHelpWindow(mainWindow);
-    beaconWindow = new BeaconWindow(mainWindow);
+    // The beacon's controller made its window with the modes.
+    for (QObject* child : mainWindow->children())
+        if (auto* made = dynamic_cast<BeaconWindow*>(child)) beaconWindow = made;
+    if (!beaconWindow) beaconWindow = new BeaconWindow(mainWindow);
     audioFilterWindow = new AudioFilterWindow(mainWindow);
     gamesWindow = new GamesWindow(mainWindow);
     noiseWindow = new NoiseWindow(synth, mainWindow);

@@ -4,6 +4,7 @@
 // source leaves for Resume. Owned by the main window; every mode controller
 // gets a reference.
 
+#include <functional>
 #include <string>
 
 #include "audio/PlayFlags.h"
@@ -31,6 +32,17 @@ struct ProgramState {
     int replayHighlightLength = 0;    // text-box characters already played in a Replay Text
     bool loopReplaysFile = false;     // continuous replay restarts the file, else the text box
     bool seriesCompleted = false;     // a random series or the quiz reached its count
+
+    // Every play entry point starts playback through beginPlayback():
+    // transmit keying sets `startPlayback` to raise PTT and run `start` after
+    // the TX delay; unset, playback starts at once.
+    std::function<void(std::function<void()> start)> startPlayback;
+    void beginPlayback(std::function<void()> start) {
+        if (startPlayback)
+            startPlayback(std::move(start));
+        else
+            start();
+    }
 
     // Shutdown.
     bool programEnding = false;  // the program is ending: completions change nothing

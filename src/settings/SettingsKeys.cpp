@@ -78,6 +78,10 @@ const std::array kKeys{
     single("VVVVV", Area::Training, onOff),
     repeated("RANDOM", 9, Area::Training, [](std::string_view v) { return isOneOf(v, "1 2 3 4 5 6 7 8 9"); }),
     command("COM", Area::Transmit, [](std::string_view v) { return v == "0" || comPortFromSetting(v).has_value(); }),
+    // The chosen serial device: /dev/serial/by-id/... when udev made one, so
+    // that a USB adapter is found again under another ttyUSBn; COM=n stays
+    // for reading.
+    single("COMDEV", Area::Transmit),
     command("MONITOR_CASE", Area::Monitor, [](std::string_view v) { return isOneOf(v, "LOWER UPPER"); }),
     single("MONITOR_FILTER", Area::Monitor, flag),
     repeated("MONITOR_CHANNEL", 6, Area::Monitor,

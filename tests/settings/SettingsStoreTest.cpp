@@ -27,7 +27,8 @@ const char* const kHash = "$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA
 const std::vector<SettingsLine> kEveryKey{
     {"SPEED", "12"}, {"SPACE", "1"}, {"SPACEW", "1"}, {"SPACEWF", "0"}, {"SPACEL", "0"}, {"SPACEB", "3"},
     {"LANGUAGE", "F"}, {"LEVEL", "-12"}, {"RANDOM_COUNT", "250"}, {"WORDS", "5"}, {"MIXED", "OFF"},
-    {"VVVVV", "OFF"}, {"RANDOM", "1"}, {"RANDOM", "6"}, {"COM", "0"}, {"MONITOR_CASE", "UPPER"},
+    {"VVVVV", "OFF"}, {"RANDOM", "1"}, {"RANDOM", "6"}, {"COM", "0"}, {"COMDEV", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A600-if00-port0"},
+    {"MONITOR_CASE", "UPPER"},
     {"MONITOR_FILTER", "0"}, {"MONITOR_CHANNEL", "LEFT"}, {"MONITOR_CHANNEL", "ELKEYN"}, {"LEFT_THRESHOLD", "64"},
     {"RIGHT_THRESHOLD", "64"}, {"NOISE_LEVEL", "10"}, {"QSB_LEVEL", "10"}, {"QSB_SPEED", "6"}, {"NOISE_BW", "8"},
     {"NOTE", "800"}, {"DELAY", "3"}, {"PAGE", "1"}, {"QUIZ_COUNT", "100"}, {"SPEED_ADJUST", "ON"},

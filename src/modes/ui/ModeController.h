@@ -28,6 +28,7 @@ class Sequencer;
 class SettingsStore;
 struct KeyingSchedule;
 struct ProgramState;
+struct KeyingSchedule;
 struct RenderFlags;
 
 class ModeController {

@@ -73,13 +73,12 @@ void TextReplay::replayTextClicked() {
     box().setReadOnly(true);
     if (hooks_.lockPlaySources) hooks_.lockPlaySources();
     if (hooks_.showStopButton) hooks_.showStopButton();
-    if (hooks_.switchTransmitterOn) hooks_.switchTransmitterOn();
-
     queue.startSilencePending = true;
     state_.play.textReplaying = true;
     queue.expansionCharsPending = 0;
     setReplayButtonDown(true);
-    sequencer_.startNext();
+    // PTT first, when a transmitter is keyed: the sound waits the TX delay.
+    state_.beginPlayback([this] { sequencer_.startNext(); });
 }
 
 void TextReplay::advanceHighlight() {
@@ -126,8 +125,12 @@ void TextReplay::playMessage(int index) {
     if (index < 1 || index > static_cast<int>(state_.messages.size())) return;
     const std::string& message = state_.messages[static_cast<size_t>(index - 1)];
     if (message.empty()) return;
+    playText(QString::fromStdString(cp1252ToUtf8(message)));
+}
+
+void TextReplay::playText(const QString& text) {
     clearText();
-    box().setPlainText(QString::fromStdString(cp1252ToUtf8(message)));
+    box().setPlainText(text);
     box().moveCursor(QTextCursor::End);
     box().setFocus();
     replayButton().setEnabled(true);

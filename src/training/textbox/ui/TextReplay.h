@@ -25,7 +25,6 @@ public:
         std::function<bool()> continuousReplay;      // "Continuous &Replay" ticked
         std::function<void()> lockPlaySources;       // lists, groups, mode and message buttons off
         std::function<void()> showStopButton;
-        std::function<void()> switchTransmitterOn;   // push-to-talk, when configured
     };
 
     TextReplay(TextBoxPanel& panel, Sequencer& sequencer, ProgramState& state, Hooks hooks, QObject* parent = nullptr);
@@ -56,6 +55,8 @@ public slots:
     void clearHighlight();
     void clearText();
     void playMessage(int index);  // 1..6
+    // Puts `text` into the box and replays it, as a message button does.
+    void playText(const QString& text);
     void textChanged();
 
 private:
