@@ -1,7 +1,8 @@
 #pragma once
 // A bounded single-producer, single-consumer queue for handing small records
-// between the GUI thread and the audio callback. Neither side ever blocks,
-// allocates or frees: push() fails when the ring is full, pop() when empty.
+// between threads (the GUI thread and the audio callback; the keying thread).
+// Neither side ever blocks, allocates or frees: push() fails when the ring is
+// full, pop() when empty.
 //
 // Exactly one thread may push and exactly one (possibly the same) may pop.
 
