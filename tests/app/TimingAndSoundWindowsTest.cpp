@@ -204,11 +204,9 @@ TEST_F(TimingAndSoundWindowsTest, EveryMenuCommandAnswers) {
         EXPECT_GE(handlers(action), 1) << action->objectName().toStdString();
 
     MessageDialog::takeShownTexts();
-    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok, MessageDialog::Scripted::Ok});
-    form.menus().action(QStringLiteral("MenuBeacon"))->trigger();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
     form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
-    EXPECT_EQ(MessageDialog::takeShownTexts(), (QStringList{QStringLiteral("Beacon is not available yet."),
-                                                          QStringLiteral("Sound card is not available yet.")}));
+    EXPECT_EQ(MessageDialog::takeShownTexts(), (QStringList{QStringLiteral("Sound card is not available yet.")}));
 }
 
 }  // namespace

@@ -246,8 +246,12 @@ TEST_F(TransmitWindowTest, SettingsKeysRoundTripAndThePortIsFoundByItsStableName
         {"BPERTIME", "10"},   {"BHEADER", "CQ DE Q7XTR"}, {"BTIME", "1"}, {"BMSG2", "1"}, {"BMSG5", "1"},
         {"BTEXT", "/tmp/beacon.txt"}, {"BEND", "K"},
     };
+    // In the order the program writes them: PIN resets the logic, so LOGIC
+    // must follow it, as in any file the program wrote.
     std::string ini;
-    for (const auto& [key, value] : keys) ini += key + "=" + value + "\n";
+    for (const char* key : {"COM", "COMDEV", "PTT", "CW", "TXDELAY", "LPT", "PIN", "LOGIC", "BEACON", "BEACONKEY",
+                            "BPERTIME", "BHEADER", "BTIME", "BMSG2", "BMSG5", "BTEXT", "BEND"})
+        ini += std::string(key) + "=" + keys.at(key) + "\n";
     writeSettings(ini);
 
     MainWindow& form = start();
