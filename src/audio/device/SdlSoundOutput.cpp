@@ -166,9 +166,11 @@ int SdlSoundOutput::open(int index) {
 int SdlSoundOutput::openDevice() {
     SDL_AudioSpec want = wantedSpec(requestedCallbackFrames_, &SdlSoundOutput::audioCallback, this);
     SDL_AudioSpec have{};
-    // A user's own PULSE_LATENCY_MSEC is left as it is.
-    const bool setLatency = deviceBufferMs_ > 0 && std::getenv(kPulseLatencyVariable) == nullptr;
-    if (setLatency) setenv(kPulseLatencyVariable, std::to_string(deviceBufferMs_).c_str(), 1);
+    // A user's own PULSE_LATENCY_MSEC is left as it is. Ours stays set once
+    // made: taking it away again while SDL's and libpulse's threads read
+    // the environment would race with them (a crash seen in getenv).
+    if (deviceBufferMs_ > 0 && std::getenv(kPulseLatencyVariable) == nullptr)
+        setenv(kPulseLatencyVariable, std::to_string(deviceBufferMs_).c_str(), 0);
     // No allowed changes: SDL converts if the device wants another format.
     // Opening waits for the server: bounded. A device that opens after the
     // time-out is closed by the same thread, as nobody wants it any more.
@@ -185,7 +187,6 @@ int SdlSoundOutput::openDevice() {
         opening->device = opened;
         if (opened != 0 && opening->abandoned) SDL_CloseAudioDevice(opened);
     });
-    if (setLatency) unsetenv(kPulseLatencyVariable);
     if (!inTime) {
         opening->abandoned = true;
         return kSoundNoDriver;
