@@ -3,6 +3,7 @@
 #include "audio/playback/Sequencer.h"
 #include "modes/ui/ModeRegistry.h"
 #include "modes/ui/PlaceholderMode.h"
+#include "training/file/ui/FileMode.h"
 #include "training/lists/ui/ListModes.h"
 #include "training/lists/ui/ListPlayback.h"
 #include "training/random/ui/RandomMode.h"
@@ -15,8 +16,7 @@ namespace velumi {
 ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox) {
     auto& lists = modes.add<ListModes>(services, textBox.replayButton());
     modes.add<RandomMode>(services);
-    modes.add<PlaceholderMode>(services, Mode::File,
-                               PlaceholderMode::Area{"File", "Playing text files is not available yet.", false});
+    modes.add<FileMode>(services);
     modes.add<PlaceholderMode>(services, Mode::Quiz,
                                PlaceholderMode::Area{"Quiz", "The listening quiz is not available yet.", true});
     modes.add<PlaceholderMode>(services, Mode::Monitoring,
