@@ -29,6 +29,8 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "audio/device/TestSoundOutput.h"
+#include "common/ui/MessageDialog.h"
+#include "modes/ui/ModeChooser.h"
 #include "training/file/ui/FileMode.h"
 #include "training/file/ui/FilePanel.h"
 
@@ -66,6 +68,10 @@ void run(double megabytes, int characters, const QString& folder) {
     auto* panel = qobject_cast<FilePanel*>(form.workArea(Mode::File));
     FileMode& mode = *panel->mode;
     mode.chooseFile = [](const QString&, std::function<void(const QString&)>) {};
+    // The mode chosen as the user does, the warning answered: the view is on screen.
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::OkWithCheckBoxTicked});
+    form.findChild<ModeChooser*>(QStringLiteral("GroupBoxChoice"))->choose(Mode::File);
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     output.deliverQueued();
 
@@ -85,7 +91,9 @@ void run(double megabytes, int characters, const QString& folder) {
     tick.start(1);
     mode.openFile(QString::fromStdString(path));
     while (mode.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const qint64 loadedAt = clock.nsecsElapsed();
     panel->view->viewport()->repaint();
+    const double paintMs = (clock.nsecsElapsed() - loadedAt) / 1e6;
     const double firstPaintMs = clock.nsecsElapsed() / 1e6;
     const qint64 paintedAt = clock.nsecsElapsed();
     tick.stop();
@@ -100,12 +108,12 @@ void run(double megabytes, int characters, const QString& folder) {
         output.completeNext();
         clock.restart();
         output.deliverQueued();
-        panel->view->viewport()->repaint();
+        QCoreApplication::processEvents();  // paints what the step marked dirty
         stepMs.push_back(clock.nsecsElapsed() / 1e6);
     }
-    std::printf("%.1f MB (%zu bytes): open to first paint %.0f ms, window blocked at most %.1f ms; "
+    std::printf("%.1f MB (%zu bytes): open to first paint %.0f ms (the paint %.1f ms), window blocked at most %.1f ms; "
                 "peak memory +%.1f MB (%.2f x the file)\n",
-                megabytes, size, firstPaintMs, longestGap / 1e6, (after - before) / 1024.0,
+                megabytes, size, firstPaintMs, paintMs, longestGap / 1e6, (after - before) / 1024.0,
                 (after - before) * 1024.0 / static_cast<double>(size));
     std::printf("  playing: GUI thread per character over %zu characters: p50 %.3f ms, p99 %.3f ms, max %.3f ms; "
                 "highlight at %d\n",
