@@ -220,6 +220,7 @@ TEST_F(FileModeTest, TheHighlightFollowsWhatIsHeard) {
     open(write("abc.txt", "abc"));
     panel_->play->click();
     EXPECT_TRUE(panel_->play->isChecked()) << "held down while playing";
+    EXPECT_TRUE(panel_->play->isEnabled()) << "pressed again, it stops";
     EXPECT_TRUE(panel_->view->isReadOnly());
     EXPECT_TRUE(form_->state().play.filePlaying);
 
@@ -260,7 +261,7 @@ TEST_F(FileModeTest, StopThenResumeHearsEachCharacterOnceAndARightReleaseRestart
         SCOPED_TRACE(nextStarted ? "the next character sounds" : "the next character waits");
         const std::size_t start = output_.written().size();
         panel_->play->click();
-        for (int i = 0; i < 6; ++i) soundOneBuffer();
+        for (int i = 0; i < 5; ++i) soundOneBuffer();  // "pari" heard, "s" written
         if (nextStarted) {
             output_.advanceFrames(300);
             output_.deliverQueued();
@@ -289,10 +290,12 @@ TEST_F(FileModeTest, StopThenResumeHearsEachCharacterOnceAndARightReleaseRestart
         EXPECT_FALSE(panel_->resume->isVisible());
     }
 
-    // Stopped again, a right release plays from the top.
+    // Stopped again (Play pressed while playing stops), a right release
+    // plays from the top.
     panel_->play->click();
     for (int i = 0; i < 4; ++i) soundOneBuffer();
-    stop();
+    panel_->play->click();
+    EXPECT_FALSE(form_->state().play.filePlaying);
     playAll();
     ASSERT_TRUE(panel_->resume->isVisible());
     const std::size_t before = output_.written().size();
@@ -431,7 +434,9 @@ TEST_F(FileModeTest, ALargeFileIsReadWhileTheWindowStaysLive) {
     waitLoaded();
     const qint64 tookMs = clock.elapsed();
     EXPECT_GT(ticks, 0) << "the event loop ran while the file was read";
-    if (tookMs > FileMode::kProgressDelayMs + 100) EXPECT_TRUE(progressShown);
+    if (tookMs > FileMode::kProgressDelayMs + 100) {
+        EXPECT_TRUE(progressShown);
+    }
     EXPECT_FALSE(panel_->progress->isVisible());
     EXPECT_TRUE(mode().fileLoaded());
     EXPECT_EQ(panel_->view->document()->blockCount(), lines);

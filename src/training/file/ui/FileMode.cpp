@@ -380,6 +380,7 @@ void FileMode::startPlaying(std::size_t queueOffset, bool fromTheTop) {
     queuedBytes_ = 0;
     feedQueue();
 
+    ownsPlayback_ = true;  // before the lock, which leaves our own buttons alone then
     services_.lockPlaySources();
     services_.showStopButton();
     if (QWidget* box = services_.workAreaParent.window()->findChild<QWidget*>(QStringLiteral("Editcaractere")))
