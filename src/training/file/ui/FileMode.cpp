@@ -142,8 +142,11 @@ void FileMode::connectPanel() {
             [this] { services_.menus.command(Command::FadingSettings).trigger(); });
     connect(p.drift, &ImpairmentButton::settingsRequested, this,
             [this] { services_.menus.command(Command::DriftSettings).trigger(); });
+    // Drift starts from the frequency heard now, and goes back to it when off.
     connect(p.drift, &QToolButton::toggled, this, [this](bool on) {
-        if (!on) services_.sequencer.synth.resetDrift();
+        Synthesizer& synth = services_.sequencer.synth;
+        if (on) synth.baseFrequency = synth.params.frequency;
+        else synth.resetDrift();
     });
 
     MaskedTextPanel& m = *maskPanel_;
