@@ -208,7 +208,8 @@ MonitoringPanel::MonitoringPanel(QWidget* parent) : QGroupBox(QStringLiteral("Mo
         lineLabels[i] = new QLabel(QLatin1String(lineCaptions[i]), this);
         lineLabels[i]->setObjectName(QLatin1String(lineNames[i]));
         lineLabels[i]->setAlignment(Qt::AlignCenter);
-        setLineLabel(*lineLabels[i], false);
+        // Grey until the line reports a change: its level is not known yet.
+        lineLabels[i]->setStyleSheet(QStringLiteral("QLabel { background: #b0b0b0; color: white; padding: 2px; }"));
         lineRow->addWidget(lineLabels[i]);
     }
     portColumn->addLayout(lineRow);
