@@ -522,6 +522,40 @@ TEST_F(MonitoringModeTest, DisplayOptionsAndCaseButton) {
     EXPECT_TRUE(named<QLineEdit>(form, "EditEcho")->text().isEmpty());
 }
 
+// The children's game: "for kids" puts HELLO into the "Enter text" box;
+// keying it makes the rabbit run, one more character stops it.
+TEST_F(MonitoringModeTest, KidsGameRabbitRunsWhenTheWordIsKeyed) {
+    MainWindow& form = startShown();
+    MonitoringMode& mode = enter(form, "RadioButtonKeyerMouse", "RadioButtonSimpleKey");
+    named<QToolButton>(form, "SpeedButtonKids")->click();
+    EXPECT_EQ(named<QPlainTextEdit>(form, "Editcaractere")->toPlainText(), QStringLiteral("HELLO"));
+    EXPECT_TRUE(named<QLabel>(form, "LabelKidsHint")->isVisible());
+    EXPECT_TRUE(form.findChild<QAction*>(QStringLiteral("MenuMonKids"))->isChecked());
+    auto* picture = named<QWidget>(form, "ImageKey");
+    const auto mouse = [&](bool down) {
+        if (down)
+            QTest::mousePress(picture, Qt::LeftButton);
+        else
+            QTest::mouseRelease(picture, Qt::LeftButton);
+    };
+    nowUs_ = 0;
+    std::vector<KeyEvent> hello = keyText("HELLO", 100, 0.05, 3);
+    // Without the closing word space: the game looks at the last character.
+    for (const KeyEvent& e : hello) {
+        runUntil(mode, e.time);
+        mouse(e.down);
+    }
+    runUntil(mode, nowUs_ + 400'000);
+    EXPECT_EQ(monitorText(form), QStringLiteral("HELLO"));
+    EXPECT_TRUE(named<QLabel>(form, "ImageRabbit")->property("running").toBool());
+    mouse(true);
+    nowUs_ += 100'000;
+    mouse(false);
+    runUntil(mode, nowUs_ + 300'000);
+    EXPECT_EQ(monitorText(form), QStringLiteral("HELLOE"));
+    EXPECT_FALSE(named<QLabel>(form, "ImageRabbit")->property("running").toBool());
+}
+
 // Every key of this mode is read at start and written back at quit.
 TEST_F(MonitoringModeTest, SettingsRoundTrip) {
     writeSettings(
