@@ -3,6 +3,8 @@
 #include "audio/playback/Sequencer.h"
 #include "modes/ui/ModeRegistry.h"
 #include "modes/ui/PlaceholderMode.h"
+#include "monitor/NoSoundKeyedSidetone.h"
+#include "monitor/ui/MonitoringMode.h"
 #include "training/file/ui/FileMode.h"
 #include "training/lists/ui/ListModes.h"
 #include "training/lists/ui/ListPlayback.h"
@@ -13,16 +15,35 @@
 
 namespace velumi {
 
+namespace {
+
+std::function<std::unique_ptr<KeyedSidetone>()>& sidetoneFactory() {
+    static std::function<std::unique_ptr<KeyedSidetone>()> factory;
+    return factory;
+}
+
+std::unique_ptr<KeyedSidetone> makeKeyedSidetone() {
+    if (sidetoneFactory()) return sidetoneFactory()();
+    // INTERIM: silent until the sidetone and keyer of the sound engine are
+    // merged; then they are made here.
+    return std::make_unique<NoSoundKeyedSidetone>();
+}
+
+}  // namespace
+
+void setKeyedSidetoneFactory(std::function<std::unique_ptr<KeyedSidetone>()> factory) {
+    sidetoneFactory() = std::move(factory);
+}
+
 ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox) {
     auto& lists = modes.add<ListModes>(services, textBox.replayButton());
     modes.add<RandomMode>(services);
     modes.add<FileMode>(services);
     modes.add<PlaceholderMode>(services, Mode::Quiz,
                                PlaceholderMode::Area{"Quiz", "The listening quiz is not available yet.", true});
-    modes.add<PlaceholderMode>(services, Mode::Monitoring,
-                               PlaceholderMode::Area{"Monitoring", "Decoding your own keying is not available yet.",
-                                                     true});
     auto& transmit = modes.add<TransmitMode>(services);
+    // After transmit keying: the keyer's serial port and power lines are there.
+    modes.add<MonitoringMode>(services, textBox.box(), transmit, makeKeyedSidetone());
     lists.playback().startTransmitter = [&transmit, &services] {
         transmit.raisePttThen([&services] { services.sequencer.startNext(); });
     };

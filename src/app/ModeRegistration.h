@@ -2,8 +2,12 @@
 // Every mode controller of the program, in the order each lifecycle step
 // calls them. A new mode is one line in registerModes().
 
+#include <functional>
+#include <memory>
+
 namespace velumi {
 
+class KeyedSidetone;
 class ListModes;
 class ModeRegistry;
 class TextBoxMode;
@@ -12,6 +16,11 @@ struct ModeServices;
 // Registers every mode after the text box, which the window registers first
 // (it is on screen in every mode). Returns the list modes, whose alphabet
 // list the editing panels keep up to date.
+// The sidetone and paddle keyer the Monitoring mode sounds the key with:
+// made by `factory` for every window registered afterwards; an empty factory
+// takes the program's own.
+void setKeyedSidetoneFactory(std::function<std::unique_ptr<KeyedSidetone>()> factory);
+
 ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox);
 
 }  // namespace velumi

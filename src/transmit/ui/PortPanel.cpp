@@ -79,6 +79,13 @@ PortPanel::PortPanel(QWidget* parent) : QFrame(parent) {
     cwRts->setObjectName(QStringLiteral("CheckBoxCWRTS"));
     cwLayout->addWidget(cwDtr);
     cwLayout->addWidget(cwRts);
+    keyerPowerButton = new QToolButton(cw);
+    keyerPowerButton->setObjectName(QStringLiteral("SpeedButtonOn"));
+    keyerPowerButton->setText(QStringLiteral("on"));
+    keyerPowerButton->setToolTip(QStringLiteral("Keyer power on DTR/RTS (monitoring)"));
+    keyerPowerButton->setCheckable(true);
+    keyerPowerButton->setEnabled(false);
+    cwLayout->addWidget(keyerPowerButton);
     grid->addWidget(cw, 1, 1);
 
     auto* delay = new QGroupBox(QStringLiteral("TX Delay"), this);

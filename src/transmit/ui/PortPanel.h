@@ -39,6 +39,7 @@ public:
     QCheckBox* pttRts;
     QCheckBox* cwDtr;
     QCheckBox* cwRts;
+    QToolButton* keyerPowerButton;           // "on": keyer power, the twin of the monitoring panel's "ptt"
     QButtonGroup* txDelayChoice;             // id 0..4: 50..250 ms
     QButtonGroup* lptChoice;                 // id 0 "NONE", 1..3 LPT1..LPT3
     std::array<QRadioButton*, 4> lptButtons{};

@@ -183,8 +183,10 @@ void TransmitMode::chooseSerialPort(int id, bool showErrors) {
     if (keying_) keying_->releaseOnModeChange();
     keying_.reset();
     thread_.reset();
+    if (serial_ && serialPortChanging) serialPortChanging(false);
     serial_.reset();
     serialId_ = 0;
+    poweredMask_ = 0;
     if (id > 0) {
         const SerialPortInfo& port = serialPorts_[static_cast<std::size_t>(id - 1)];
         std::string error;
@@ -197,6 +199,21 @@ void TransmitMode::chooseSerialPort(int id, bool showErrors) {
     }
     panel_->comButtons[static_cast<std::size_t>(serialId_)]->setChecked(true);
     rebuildKeying();
+    if (serial_ && serialPortChanging) serialPortChanging(true);
+}
+
+void TransmitMode::setKeyerPower(int mask) {
+    if (keying_ && (mask & 3) == 0) keying_->releaseOnModeChange();  // PTT and CW off with the power
+    poweredMask_ = serial_ ? (mask & 3) : 0;
+    configureKeying();  // the keying lets go of the powered lines first
+    if (serial_) {
+        serial_->setLine(OutputLine::Dtr, (poweredMask_ & 1) != 0);
+        serial_->setLine(OutputLine::Rts, (poweredMask_ & 2) != 0);
+    }
+    panel_->pttDtr->setEnabled(!(poweredMask_ & 1));
+    panel_->cwDtr->setEnabled(!(poweredMask_ & 1));
+    panel_->pttRts->setEnabled(!(poweredMask_ & 2));
+    panel_->cwRts->setEnabled(!(poweredMask_ & 2));
 }
 
 void TransmitMode::chooseParallelPort(int id, bool showErrors) {
@@ -273,6 +290,7 @@ TransmitSettings TransmitMode::keyingSettings() const {
     if (serial_) {
         settings.lines.ptt = LineSet::fromSerialMask(pttMask_);
         settings.lines.cw = LineSet::fromSerialMask(cwMask_);
+        settings.lines.powered = LineSet::fromSerialMask(poweredMask_);
     }
     if (parallel_) settings.lines.cw = settings.lines.cw | LineSet{kPins[pinIndex_]};
     settings.txDelayMs = 50 * (txDelayIndex_ + 1);
@@ -373,7 +391,9 @@ void TransmitMode::releaseForQuit() {
     keying_.reset();
     thread_.reset();
     split_.reset();
+    if (serial_ && serialPortChanging) serialPortChanging(false);
     serial_.reset();
+    poweredMask_ = 0;
     parallel_.reset();
     panel_->setLamp(*panel_->pttLamp, false);
     panel_->setLamp(*panel_->cwLamp, false);

@@ -74,6 +74,21 @@ public:
     void setBeaconSending(bool sending);
     bool beaconSending() const { return beaconSending_; }
 
+    // The monitoring keyer on the open serial port. The lines are null while
+    // no port is open; `serialPortChanging(false)` is called before the port
+    // closes (a watcher of its status lines must stop first) and
+    // `serialPortChanging(true)` after another one opened.
+    LineBackend* serialLines() const { return serial_.get(); }
+    std::function<void(bool opened)> serialPortChanging;
+    // Keyer power: the lines of `mask` (bit 0 DTR, bit 1 RTS) held high and
+    // left alone by the keying; 0 switches the power off and lowers both.
+    // The PTT/CW boxes of a powered line are greyed.
+    void setKeyerPower(int mask);
+    int keyerPowerMask() const { return poweredMask_; }
+    // A straight key holds the CW output down while pressed (monitoring).
+    // Does nothing yet: the sidetone in the sound engine will key it.
+    void keyStraightKey(bool /*down*/) {}
+
     // The serial device stored in the settings: the by-id name when there is
     // one, else the /dev path; empty with no port.
     std::string storedSerialDevice() const;
@@ -118,6 +133,7 @@ private:
     int serialId_ = 0;       // 0 none, 1.. the port list
     int pttMask_ = 0;        // bit 0 DTR, bit 1 RTS
     int cwMask_ = 0;
+    int poweredMask_ = 0;    // keyer power lines, bit 0 DTR, bit 1 RTS
     int txDelayIndex_ = 1;   // 50 * (index + 1) ms
     int lptId_ = 0;          // 0 none, 1..3
     int pinIndex_ = 0;       // pin 1, 14, 16, 17
