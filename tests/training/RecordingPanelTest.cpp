@@ -207,6 +207,23 @@ TEST_F(RecordingPanelTest, TheMemoIsRecordedAndTheDialogStartsInDocumentsThenThe
     EXPECT_EQ(QFileInfo(proposed_[1]).absolutePath(), QFileInfo(home_.filePath(QStringLiteral("out"))).absoluteFilePath());
 }
 
+TEST_F(RecordingPanelTest, TheEstimateFollowsTheSpeedWhileThePanelIsOpen) {
+    box().setPlainText(QStringLiteral("paris paris"));
+    form_->setSpeed(12);
+    menu("MenuSaveTextWave").trigger();
+    const std::uint64_t at12 = service_->estimatedBytes();
+    const QString shownAt12 = panel_->size->text();
+    form_->setSpeed(24);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form_->state().timing.wpm, 24);
+    const std::uint64_t expected = recordingDataBytes(form_->state().table, recordingText("paris paris"),
+                                                      form_->state().timing, panel_->format());
+    EXPECT_EQ(service_->estimatedBytes(), expected);
+    EXPECT_LT(service_->estimatedBytes(), at12 * 6 / 10);
+    EXPECT_NE(panel_->size->text(), shownAt12);
+}
+
 // A write that fails half-way (here the file-size limit) gives the message
 // and leaves the earlier file as it was, with nothing else in the folder.
 TEST_F(RecordingPanelTest, AFailedWriteKeepsTheEarlierFile) {

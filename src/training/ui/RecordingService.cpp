@@ -227,12 +227,21 @@ void RecordingService::ownSettings(SettingsStore& store) {
         });
     ownText(
         store, "MP3", [this](std::string_view value) { settings_.openConverter = parseSettingFlag(value).value_or(false); },
-        [this] { return std::optional<std::string>(settings_.openConverter ? "1" : "0"); });
+        [this]() -> std::optional<std::string> {
+            if (!settings_.openConverter) return std::nullopt;  // written only when on
+            return "1";
+        });
     ownText(
         store, "MP3COMMAND",
-        [this](std::string_view value) { settings_.converter = converterCommandFromSetting(value); },
+        [this](std::string_view value) {
+            converterAsRead_ = std::string(value);
+            settings_.converter = converterCommandFromSetting(value);
+        },
         [this]() -> std::optional<std::string> {
             if (settings_.converter.empty()) return std::nullopt;
+            // Written back as the user wrote it while it means the same command.
+            if (!converterAsRead_.empty() && converterCommandFromSetting(converterAsRead_) == settings_.converter)
+                return converterAsRead_;
             return converterCommandSettingValue(settings_.converter);
         });
 }

@@ -76,6 +76,7 @@ private:
     RandomMode& random_;
     RecordingPanel* panel_;
     RecordingSettings settings_;
+    std::string converterAsRead_;  // MP3COMMAND as the file had it
     RecordingSource source_ = RecordingSource::TextBox;
     std::uint64_t estimatedBytes_ = 0;
     bool boxWasReadOnly_ = false;
