@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -63,8 +64,11 @@ RecordingPanel::RecordingPanel(QWidget* parent) : QFrame(parent) {
     grid->addWidget(rate, 4, 1);
     grid->addWidget(formatBox, 1, 3, 4, 1);
     grid->addWidget(converter, 5, 0, 1, 4);
-    grid->addWidget(no, 6, 2);
-    grid->addWidget(yes, 6, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    grid->addLayout(buttons, 6, 0, 1, 4);
     grid->setColumnStretch(2, 1);
 
     connect(rate, &QComboBox::currentIndexChanged, this, &RecordingPanel::formatChanged);
