@@ -78,6 +78,14 @@ protected:
     QAction& menu(const char* name) { return *form_->menus().action(QLatin1String(name)); }
     QPlainTextEdit& box() { return *control<QPlainTextEdit>(*form_, "Editcaractere"); }
 
+    // The file is written by a worker; its outcome comes back through the event loop.
+    void waitWritten() {
+        QElapsedTimer waited;
+        waited.start();
+        while (service_->writing() && waited.elapsed() < 30000) QTest::qWait(5);
+        ASSERT_FALSE(service_->writing());
+    }
+
     void chooseFormat(int rate, int formatIndex) {
         panel_->rate->setCurrentText(QString::number(rate));
         panel_->formats[static_cast<std::size_t>(formatIndex)]->click();
@@ -119,6 +127,7 @@ TEST_F(RecordingPanelTest, TheWindowWritesWhatTheCommandLineWritesInEveryFormat)
 
             chosenPath_ = home_.filePath(QStringLiteral("window %1 %2.wav").arg(rate).arg(formatNames[f]));
             click(*form_, "BitBtnYesRecord");
+            waitWritten();
             EXPECT_FALSE(panel_->isVisible());
             EXPECT_FALSE(box().isReadOnly());
             const QByteArray window = readAll(chosenPath_);
@@ -190,6 +199,7 @@ TEST_F(RecordingPanelTest, TheMemoIsRecordedAndTheDialogStartsInDocumentsThenThe
     menu("MenuRecordMemoRandom").trigger();
     const std::uint64_t estimate = service_->estimatedBytes();
     click(*form_, "BitBtnYesRecord");
+    waitWritten();
     const QByteArray file = readAll(chosenPath_ + QStringLiteral(".wav"));
     EXPECT_EQ(static_cast<std::uint64_t>(file.size()), 44 + estimate);
 
@@ -197,6 +207,7 @@ TEST_F(RecordingPanelTest, TheMemoIsRecordedAndTheDialogStartsInDocumentsThenThe
     chosenPath_.clear();
     menu("MenuRecordMemoRandom").trigger();
     click(*form_, "BitBtnYesRecord");
+    waitWritten();
     EXPECT_FALSE(panel_->isVisible());
 
     ASSERT_EQ(proposed_.size(), 2);
@@ -246,6 +257,7 @@ TEST_F(RecordingPanelTest, AFailedWriteKeepsTheEarlierFile) {
     MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     click(*form_, "BitBtnYesRecord");
+    waitWritten();
     ::setrlimit(RLIMIT_FSIZE, &before);
     ::signal(SIGXFSZ, previousHandler);
 
@@ -286,6 +298,7 @@ TEST_F(RecordingPanelTest, TheConverterGetsThePathsAsSingleArguments) {
     menu("MenuSaveTextWave").trigger();
     EXPECT_TRUE(panel_->converter->isChecked());
     click(*form_, "BitBtnYesRecord");
+    waitWritten();
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(argsFile) && waited.elapsed() < 10000) QTest::qWait(20);
@@ -299,6 +312,7 @@ TEST_F(RecordingPanelTest, TheConverterGetsThePathsAsSingleArguments) {
     MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
     menu("MenuSaveTextWave").trigger();
     click(*form_, "BitBtnYesRecord");
+    waitWritten();
     const QStringList shown = MessageDialog::takeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("lame"))) << shown[0].toStdString();

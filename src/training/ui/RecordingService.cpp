@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "audio/ToneTables.h"
 #include "audio/playback/Sequencer.h"
 #include "audio/ui/RecordingPanel.h"
 #include "common/ui/MessageDialog.h"
@@ -67,7 +68,9 @@ RecordingService::RecordingService(ModeServices& services, TextBoxMode& textBox,
         connect(menu, &QAction::triggered, this, [this] { openPanel(RecordingSource::RandomMemo); });
 }
 
-RecordingService::~RecordingService() = default;
+RecordingService::~RecordingService() {
+    if (writer_.joinable()) writer_.join();
+}
 
 QString RecordingService::saveFolder() const {
     if (!lastFolder_.isEmpty()) return lastFolder_;
@@ -96,6 +99,7 @@ std::string RecordingService::recordedText() const {
 }
 
 void RecordingService::openPanel(RecordingSource source) {
+    if (writing_) return;  // the panel is open with the recording in progress
     source_ = source;
     if (const auto refused = refusal()) {
         MessageDialog::warn(fromView(*refused));
@@ -160,10 +164,27 @@ void RecordingService::record() {
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".wav");
     lastFolder_ = QFileInfo(path).absolutePath();
 
-    const std::string text = recordedText();
-    const RecordingOutcome outcome = writeRecording(QFile::encodeName(path).toStdString(), services_.state.table,
-                                                    services_.sequencer.synth.tables.tone(), text,
-                                                    services_.state.timing, settings_.format);
+    // The worker gets copies: the tables may be rebuilt (pitch, local
+    // characters) while it writes.
+    const std::int16_t* tone = services_.sequencer.synth.tables.tone();
+    writing_ = true;
+    panel_->yes->setEnabled(false);
+    panel_->no->setEnabled(false);
+    if (writer_.joinable()) writer_.join();
+    writer_ = std::thread([this, path, file = QFile::encodeName(path).toStdString(), table = services_.state.table,
+                           toneTable = std::vector<std::int16_t>(tone, tone + kToneTableFrames),
+                           text = recordedText(), timing = services_.state.timing, format = settings_.format] {
+        const RecordingOutcome outcome = writeRecording(file, table, toneTable.data(), text, timing, format);
+        QMetaObject::invokeMethod(
+            this, [this, outcome, path] { recordingWritten(outcome, path); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordingService::recordingWritten(const RecordingOutcome& outcome, const QString& path) {
+    if (writer_.joinable()) writer_.join();
+    writing_ = false;
+    panel_->yes->setEnabled(true);
+    panel_->no->setEnabled(true);
     if (!outcome.written) {
         MessageDialog::warn(QString::fromStdString(outcome.message));
         closePanel();
@@ -208,9 +229,13 @@ void RecordingService::reapConverter() {
 
 void RecordingService::putToRest(Mode) { closePanel(); }
 
-// The converter may go on converting after Velumi ends; it is only no
-// longer waited for.
-void RecordingService::releaseForQuit() { converterPoll_.stop(); }
+// A recording being written is finished first (the file appears whole or
+// not at all). The converter may go on converting after Velumi ends; it is
+// only no longer waited for.
+void RecordingService::releaseForQuit() {
+    if (writer_.joinable()) writer_.join();
+    converterPoll_.stop();
+}
 
 void RecordingService::ownSettings(SettingsStore& store) {
     ownText(

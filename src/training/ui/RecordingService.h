@@ -5,8 +5,11 @@
 // equals the command line's for the same text and settings. Owns WAVFREQ,
 // MONOSTER, MP3 and MP3COMMAND.
 //
-// A service on the mode seam. All on the GUI thread; the write blocks it for
-// as long as it takes (a few megabytes for a long text).
+// A service on the mode seam, on the GUI thread, except the writing of the
+// file: a long text makes hundreds of megabytes, so a worker thread writes
+// it from copies of the text, the code table, the timing and the tone table
+// while the window goes on; the panel's buttons wait meanwhile, and the
+// outcome comes back to the GUI thread.
 
 #include <QObject>
 #include <QString>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/RecordingSettings.h"
@@ -41,6 +45,9 @@ public:
     RecordingPanel& panel() const { return *panel_; }
     const RecordingSettings& settings() const { return settings_; }
     std::uint64_t estimatedBytes() const { return estimatedBytes_; }
+    // A recording is being written (the worker runs or its outcome has not
+    // been shown yet).
+    bool writing() const { return writing_; }
 
     // What the user can do: the two menu items, Yes and No.
     void openPanel(RecordingSource source);
@@ -68,6 +75,7 @@ public:
 private:
     std::optional<std::string_view> refusal() const;
     std::string recordedText() const;
+    void recordingWritten(const RecordingOutcome& outcome, const QString& path);
     void startConverterFor(const QString& wavPath);
     void reapConverter();
 
@@ -84,6 +92,8 @@ private:
     QString lastFolder_;
     std::optional<pid_t> converter_;  // the converter we started, until it ended
     QTimer converterPoll_;
+    std::thread writer_;
+    bool writing_ = false;
 };
 
 }  // namespace velumi
