@@ -235,6 +235,26 @@ TEST_F(RecordingPanelTest, TheEstimateFollowsTheSpeedWhileThePanelIsOpen) {
     EXPECT_NE(panel_->size->text(), shownAt12);
 }
 
+// The file is written off the GUI thread: right after Yes nothing is shown
+// as done, the panel's buttons wait and the menu cannot start a second one;
+// the outcome arrives through the event loop.
+TEST_F(RecordingPanelTest, ALongRecordingLeavesTheWindowRunning) {
+    box().setPlainText(QString(QStringLiteral("CQ DE TEST ")).repeated(40));
+    chosenPath_ = home_.filePath(QStringLiteral("long.wav"));
+    menu("MenuSaveTextWave").trigger();
+    const std::uint64_t estimate = service_->estimatedBytes();
+    click(*form_, "BitBtnYesRecord");
+    EXPECT_TRUE(service_->writing());
+    EXPECT_FALSE(panel_->yes->isEnabled());
+    EXPECT_FALSE(panel_->no->isEnabled());
+    menu("MenuRecordMemoRandom").trigger();  // ignored meanwhile
+    waitWritten();
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
+    EXPECT_FALSE(panel_->isVisible());
+    EXPECT_TRUE(panel_->yes->isEnabled());
+    EXPECT_EQ(static_cast<std::uint64_t>(QFileInfo(chosenPath_).size()), 44 + estimate);
+}
+
 // A write that fails half-way (here the file-size limit) gives the message
 // and leaves the earlier file as it was, with nothing else in the folder.
 TEST_F(RecordingPanelTest, AFailedWriteKeepsTheEarlierFile) {
