@@ -6,9 +6,11 @@
 #include "monitor/NoSoundKeyedSidetone.h"
 #include "monitor/ui/MonitoringMode.h"
 #include "training/file/ui/FileMode.h"
+#include "training/lessons/ui/LessonsMode.h"
 #include "training/lists/ui/ListModes.h"
 #include "training/lists/ui/ListPlayback.h"
 #include "training/random/ui/RandomMode.h"
+#include "training/ui/RecordingService.h"
 #include "training/textbox/ui/TextBoxMode.h"
 #include "transmit/ui/BeaconMode.h"
 #include "transmit/ui/TransmitMode.h"
@@ -37,7 +39,11 @@ void setKeyedSidetoneFactory(std::function<std::unique_ptr<KeyedSidetone>()> fac
 
 ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox) {
     auto& lists = modes.add<ListModes>(services, textBox.replayButton());
-    modes.add<RandomMode>(services);
+    auto& random = modes.add<RandomMode>(services);
+    auto& lessons = modes.add<LessonsMode>(services, random);
+    auto& recording = modes.add<RecordingService>(services, textBox, random);
+    lessons.closeOtherPanels = [&recording] { recording.closePanel(); };
+    recording.closeOtherPanels = [&lessons] { lessons.closePanels(); };
     modes.add<FileMode>(services);
     modes.add<PlaceholderMode>(services, Mode::Quiz,
                                PlaceholderMode::Area{"Quiz", "The listening quiz is not available yet.", true});

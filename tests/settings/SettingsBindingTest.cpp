@@ -329,12 +329,26 @@ TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
               fileWith({"SPEED=12", "SPACE=1", "SPACEW=1", "SPACEWF=0", "SPACEL=0", "SPACEB=3", "LANGUAGE=E",
                         "LEVEL=-12", "RANDOM_COUNT=250", "WORDS=5", "MIXED=OFF", "VVVVV=OFF", "RANDOM=6", "COM=0",
                         "MONITOR_CASE=UPPER", "MONITOR_CHANNEL=LEFT", "NOISE_LEVEL=10", "QSB_LEVEL=10", "QSB_SPEED=6",
-                        "NOISE_BW=8", "NOTE=800", "MSG=73 de Q7XTR", "PTT=0", "CW=0", "TXDELAY=100", "LPT=0", "PIN=0",
+                        "NOISE_BW=8", "NOTE=800", "PAGE=1", "MSG=73 de Q7XTR", "PTT=0", "CW=0", "TXDELAY=100", "LPT=0", "PIN=0",
                         "LOGIC=P", "OSOUND=-1", "LCASE=0", "LASTCHOICE=1", "WINPOS=2,2", "DRIFT=10,1300,300",
                         "BR_NOISE=0", "BF_NOISE=0", "BR_QSB=0", "BF_QSB=0", "BR_DRIFT=0", "BF_DRIFT=0", "KEYER=MOUSE", "DOTKEYER=DSR", "DASHKEYER=CTS",
-                        "POWERKEYER=DTRRTS", "MONPTT=0", "WINDIM=597,764", "SPACEFILE=0", "POSFILE=0", "AFPNEWS=0", "MASKED_CHAR=\xFF\xFF", "WINKID=0,0", "MONTEXT=0", "MONERROR=0",
+                        "POWERKEYER=DTRRTS", "MONPTT=0", "WINDIM=597,764", "SPACEFILE=0", "POSFILE=0", "AFPNEWS=0", "MASKED_CHAR=\xFF\xFF", "KOCHLIST=kmrsuaptlowi.njef0y,vg5/q9zh38b?427c1d6x=+>", "WAVFREQ=22050", "MONOSTER=4", "WINKID=0,0", "MONTEXT=0", "MONERROR=0",
                         "MONDASH=1", "MONCARSPEANSI=0", "MONCARSPE=0", "MONCARLOC=0", "SPEEDCALVALUE=1",
-                        "MONIALPHA=0", "BPERTIME=5", "STAYONTOP=0", "MENUHIDE=0", "MENUSHOW=0", "MENUHIDEFILE=0", "MENUSHOWFILE=0"}));
+                        "MONIALPHA=0", "BPERTIME=5", "STAYONTOP=0", "MENUHIDE=0", "MENUSHOW=0", "MENUHIDEFILE=0", "MENUSHOWFILE=0",
+                        // the shipped local lessons 1..20 and 51..60
+                        "LESSON=endx0 #1", "LESSON=tawp1 #2", "LESSON=endx0tawp1 #3", "LESSON=mgzq2 #4",
+                        "LESSON=iuvh3 #5", "LESSON=mgzq2iuvh3 #6", "LESSON=endx0tawp1mgzq2iuvh3 #7",
+                        "LESSON=okyc4 #8", "LESSON=rlf56 #9", "LESSON=okyc4rlf56 #10", "LESSON=sbj78 #11",
+                        "LESSON=+=?/9 #12", "LESSON=sbj78+=?/9 #13", "LESSON=okyc4rlf56sbj78+=?/9 #14",
+                        "LESSON=endx0tawp1mgzq2iuvh3 #15", "LESSON=abcdefghijklmnopqrstuvwxyz #16",
+                        "LESSON=0123456789 #17", "LESSON=abcdefghijklmnopqrstuvwxyz0123456789 #18",
+                        "LESSON=+=?/'-,. #19", "LESSON=abcdefghijklmnopqrstuvwxyz0123456789+=?/'-,. #20",
+                        "LESSON=aten #51", "LESSON=atenois14 #52", "LESSON=atenois14lrhd25 #53",
+                        "LESSON=atenois14lrhd25uc #54", "LESSON=atenois14lrhd25ucmw36? #55",
+                        "LESSON=atenois14lrhd25ucmw36?fy, #56", "LESSON=atenois14lrhd25ucmw36?fy,pgq79/ #57",
+                        "LESSON=atenois14lrhd25ucmw36?fy,pgq79/bv #58",
+                        "LESSON=atenois14lrhd25ucmw36?fy,pgq79/bvkj80 #59",
+                        "LESSON=atenois14lrhd25ucmw36?fy,pgq79/bvkj80xqz. #60"}));
 }
 
 // The sound windows own their keys: a value goes through the window's

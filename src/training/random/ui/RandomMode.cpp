@@ -675,6 +675,7 @@ void RandomMode::setCountdownSeconds(int seconds) {
 // --- the chosen-characters panel -------------------------------------------
 
 void RandomMode::openChoicePanel() {
+    choicePanelOpening();
     savedChoiceText_ = panel_->choiceBox->text();
     panel_->choicePanel->show();
     panel_->choiceBox->setFocus();
@@ -706,13 +707,15 @@ void RandomMode::applyChosenText(const QString& text) {
             action->setChecked(item.selection == PoolSelection::Chosen);
     if (QAction* vocabulary = menuAction("MenuListWords")) vocabulary->setChecked(false);
     if (QAction* wordOptions = menuAction("MenuWordslength")) wordOptions->setEnabled(true);
-    // A lesson of the list is named after it; lessons come with the lesson tables.
-    afterSelectionChange(QStringLiteral(" ") + kChosenCharacters);
+    // A lesson of the list is named after it.
+    const QString lesson = lessonNameFor(text);
+    afterSelectionChange(QStringLiteral(" ") + (lesson.isEmpty() ? kChosenCharacters : lesson));
 }
 
 void RandomMode::cancelChoice() {
     panel_->choicePanel->hide();
     panel_->choiceBox->setText(savedChoiceText_);
+    choicePanelCancelled();
     refreshCallsignsAvailability();
 }
 

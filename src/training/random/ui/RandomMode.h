@@ -60,6 +60,21 @@ public:
     std::function<void()> openFadingSettings = [] {};
     std::function<void()> openDriftSettings = [] {};
 
+    // The lessons offered in the chosen-characters panel (the lesson
+    // settings fill its list): told before the panel opens and after its
+    // Cancel, and asked for the name of a chosen text that is one of the
+    // listed lessons, e.g. "Lesson #3 (local)" (empty: not a lesson).
+    std::function<void()> choicePanelOpening = [] {};
+    std::function<void()> choicePanelCancelled = [] {};
+    std::function<QString(const QString& text)> lessonNameFor = [](const QString&) { return QString(); };
+
+    // The chosen-characters panel: open it, its OK and Cancel, and the
+    // choice of a text as its OK makes it (without closing anything).
+    void openChoicePanel();
+    void acceptChoice();
+    void cancelChoice();
+    void applyChosenText(const QString& text);
+
     // The folder the next save dialog opens in (the documents folder until
     // a file was saved).
     QString saveFolder() const;
@@ -106,11 +121,6 @@ private:
     void setMemoHidden(bool hidden);
     int countdownSeconds() const;
     void setCountdownSeconds(int seconds);
-
-    void openChoicePanel();
-    void acceptChoice();
-    void cancelChoice();
-    void applyChosenText(const QString& text);
 
     void refreshStatusLine();
     void refreshPlayHint();
