@@ -5,6 +5,7 @@
 #include "modes/ui/PlaceholderMode.h"
 #include "training/lists/ui/ListModes.h"
 #include "training/lists/ui/ListPlayback.h"
+#include "training/quiz/ui/QuizMode.h"
 #include "training/random/ui/RandomMode.h"
 #include "training/textbox/ui/TextBoxMode.h"
 #include "transmit/ui/BeaconMode.h"
@@ -17,8 +18,7 @@ ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMod
     modes.add<RandomMode>(services);
     modes.add<PlaceholderMode>(services, Mode::File,
                                PlaceholderMode::Area{"File", "Playing text files is not available yet.", false});
-    modes.add<PlaceholderMode>(services, Mode::Quiz,
-                               PlaceholderMode::Area{"Quiz", "The listening quiz is not available yet.", true});
+    modes.add<QuizMode>(services);
     modes.add<PlaceholderMode>(services, Mode::Monitoring,
                                PlaceholderMode::Area{"Monitoring", "Decoding your own keying is not available yet.",
                                                      true});

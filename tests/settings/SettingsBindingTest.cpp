@@ -328,10 +328,12 @@ TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
     EXPECT_EQ(withoutFile,
               fileWith({"SPEED=12", "SPACE=1", "SPACEW=1", "SPACEWF=0", "SPACEL=0", "SPACEB=3", "LANGUAGE=E",
                         "LEVEL=-12", "RANDOM_COUNT=250", "WORDS=5", "MIXED=OFF", "VVVVV=OFF", "RANDOM=6", "COM=0",
-                        "NOISE_LEVEL=10", "QSB_LEVEL=10", "QSB_SPEED=6", "NOISE_BW=8", "NOTE=800", "MSG=73 de Q7XTR",
-                        "PTT=0", "CW=0", "TXDELAY=100", "LPT=0", "PIN=0", "LOGIC=P", "OSOUND=-1", "LCASE=0",
-                        "LASTCHOICE=1", "WINPOS=2,2", "DRIFT=10,1300,300", "BR_NOISE=0", "BR_QSB=0", "BR_DRIFT=0",
-                        "WINDIM=597,764", "BPERTIME=5", "STAYONTOP=0", "MENUHIDE=0", "MENUSHOW=0"}));
+                        "NOISE_LEVEL=10", "QSB_LEVEL=10", "QSB_SPEED=6", "NOISE_BW=8", "NOTE=800", "DELAY=3",
+                        "QUIZ_COUNT=100", "MSG=73 de Q7XTR", "PTT=0", "CW=0", "TXDELAY=100", "LPT=0", "PIN=0",
+                        "LOGIC=P", "OSOUND=-1", "LCASE=0", "LASTCHOICE=1", "WINPOS=2,2", "DRIFT=10,1300,300",
+                        "BR_NOISE=0", "BR_QSB=0", "BR_DRIFT=0", "ABORTDELAY=0", "RESUMEDELAY=0", "QUIZERROR=0",
+                        "QUIZPSEUDO=0", "WINDIM=597,764", "QUIZOKDELAY=00", "BPERTIME=5", "STAYONTOP=0", "MENUHIDE=0",
+                        "MENUSHOW=0"}));
 }
 
 // The sound windows own their keys: a value goes through the window's
