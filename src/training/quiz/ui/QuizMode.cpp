@@ -229,6 +229,9 @@ void QuizMode::modeChosen(Mode mode) {
     services_.restOtherModes(mode, *this);
     session_->quizModeChosen();
     setBeepEnabled(false);  // a refused key must not disturb the listener
+    // The quiz asks single characters of the pool: no exam, no word list.
+    services_.menus.command(Command::ExamMenu).setEnabled(false);
+    services_.menus.command(Command::Vocabulary).setEnabled(false);
     refreshLessonName();
     refreshEqualOccurrence();
     refreshResumeParent();

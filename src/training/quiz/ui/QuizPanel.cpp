@@ -227,6 +227,9 @@ QGroupBox* QuizPanel::buildReportBox() {
     review = readOnlyBox("EditRevise", report);
     streak = new QLabel(report);
     streak->setObjectName(QStringLiteral("Label10"));
+    streak->setToolTip(tr("Correct answers in a row"));
+    streak->setStyleSheet(QStringLiteral("color: gray;"));
+    streak->setAlignment(Qt::AlignBottom);
 
     clearReport = new QPushButton(tr("Clear report"), report);
     clearReport->setObjectName(QStringLiteral("ButtonResetReport"));
