@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,48 @@ TEST_F(QuizReportWindowTest, SavesGoToTheReportFolderUnderAFreeNameAndSayWhere) 
     EXPECT_EQ(test::readFileBytes(first), bytes) << "the first report is never replaced";
     EXPECT_NE(test::readFileBytes(second), bytes);
     EXPECT_EQ(report_->lastSavedPath(), QString::fromStdString(second.string()));
+}
+
+using QuizSettingsTest = test::MainWindowFixture;
+
+// The quiz's keys reach its panel and menus at start, and a changed option is
+// what the next quit writes.
+TEST_F(QuizSettingsTest, QuizSettingsReachTheControlsAndComeBack) {
+    const std::string ini = (std::filesystem::path(home_.path().toStdString()) / "velumi.ini").string();
+    {
+        std::ofstream file(ini, std::ios::binary);
+        file << "[VELUMI V5.2.9 DX]\r\nDELAY=1.25\r\nQUIZ_COUNT=150\r\nSPEED_ADJUST=ON\r\nDELAY_ADJUST=ON\r\n"
+                "ABORTDELAY=1\r\nRESUMEDELAY=1\r\nRESUMEDELAY=3\r\nQUIZERROR=1\r\nQUIZPSEUDO=1\r\nQUIZOKDELAY=20\r\n"
+                "QUIZMASK=1\r\n";
+    }
+    MainWindow& form = startShown();
+    auto* panel = qobject_cast<QuizPanel*>(form.workArea(Mode::Quiz));
+    ASSERT_NE(panel, nullptr);
+    const auto checked = [&form](const char* name) { return form.menus().action(QLatin1String(name))->isChecked(); };
+    EXPECT_EQ(panel->count->value(), 150);
+    EXPECT_EQ(panel->delayEdit->text(), QStringLiteral("1.25"));
+    EXPECT_EQ(panel->delayUpDown->position(), 10);
+    EXPECT_TRUE(panel->variableSpeed->isChecked());
+    EXPECT_TRUE(panel->variableDelay->isChecked());
+    EXPECT_TRUE(panel->variableDelay->isEnabled());
+    EXPECT_TRUE(panel->shortenDelay->isChecked());
+    EXPECT_TRUE(checked("MenuQuizResume3")) << "the last value read wins";
+    EXPECT_TRUE(checked("MenuQuizReprise"));
+    EXPECT_TRUE(checked("MenuQuizErreur"));
+    EXPECT_TRUE(checked("MenuQuizPseudorandom"));
+    EXPECT_EQ(panel->equalOccurrence->text(), QStringLiteral("(Equal occurrence)"));
+    EXPECT_TRUE(checked("MenuQuizDelay2"));
+    EXPECT_TRUE(checked("MenuMaskReport"));
+
+    form.menus().action(QStringLiteral("MenuQuizResume2"))->setChecked(true);
+    panel->variableSpeed->setChecked(false);
+    form.menus().action(QStringLiteral("MenuQuit"))->trigger();
+    const std::string written = test::readFileBytes(ini);
+    EXPECT_NE(written.find("\r\nRESUMEDELAY=2\r\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("RESUMEDELAY=3"), std::string::npos) << written;
+    EXPECT_EQ(written.find("SPEED_ADJUST"), std::string::npos) << "written only when ticked";
+    EXPECT_NE(written.find("\r\nDELAY=1.25\r\nQUIZ_COUNT=150\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\r\nQUIZOKDELAY=20\r\n"), std::string::npos) << written;
 }
 
 }  // namespace
