@@ -39,7 +39,7 @@ QToolButton* toolButton(const char* name, const QString& caption, const QString&
 }  // namespace
 
 QuizReportWindow::QuizReportWindow(QWidget* mainWindow)
-    : SecondaryWindow(mainWindow, "TFormReport", QStringLiteral("QUIZ - Report"), {420, 560}) {
+    : SecondaryWindow(mainWindow, "TFormReport", QStringLiteral("QUIZ - Report"), {500, 560}) {
     reportFolder = [] { return defaultReportFolder(); };
 
     lessonName = new QLabel(this);
@@ -64,6 +64,7 @@ QuizReportWindow::QuizReportWindow(QWidget* mainWindow)
     grid->setHorizontalHeaderLabels({QString(), texts_.code.c_str(), texts_.played.c_str(), texts_.errors.c_str(),
                                      texts_.success.c_str()});
     grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
     // The rows are the quiz's statistics: an edited cell would not be what
     // the sorts and the save use.
@@ -159,6 +160,9 @@ void QuizReportWindow::refresh() {
         if (!line.empty()) confusionLines += fromUtf8(line) + u'\n';
     }
     confusions->setPlainText(confusionLines.trimmed());
+    // Long codes (figures, punctuation) need more than the designed width.
+    grid->resizeColumnToContents(1);
+    grid->setColumnWidth(1, std::max(grid->columnWidth(1), kColumnWidths[1]));
 }
 
 void QuizReportWindow::sortAlphabetical() {
