@@ -469,5 +469,36 @@ TEST_F(QuizSettingsTest, QuizSettingsReachTheControlsAndComeBack) {
     EXPECT_NE(written.find("\r\nQUIZOKDELAY=20\r\n"), std::string::npos) << written;
 }
 
+// Without a sound card nothing reports what was heard: the end of the
+// no-sound pacing counts as the end of the character, and the quiz goes on.
+TEST_F(QuizSettingsTest, WithoutASoundCardTheQuizStillAsksAndMarks) {
+    output_.setOpenFailure(2);
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    MainWindow& form = startShown();
+    ASSERT_TRUE(form.state().soundUnavailable);
+    named<ModeChooser>(form, "GroupBoxChoice")->choose(Mode::Quiz);
+    form.menus().action(QStringLiteral("MenuLetters"))->trigger();
+    auto* panel = qobject_cast<QuizPanel*>(form.workArea(Mode::Quiz));
+    ASSERT_NE(panel, nullptr);
+    QuizMode& mode = *panel->mode;
+    // The test output's clock stands still; this run goes by the real clock.
+    mode.clockNs = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    panel->shortenDelay->setChecked(true);
+    panel->count->setValue(5);
+    panel->play->click();
+    QTRY_COMPARE_WITH_TIMEOUT(mode.session().phase(), QuizPhase::AnswerTime, 3000);
+    QTest::keyClick(panel->answer, panel->expected->text().toLatin1().at(0));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->faceCorrect->isVisible(), 3000);
+    EXPECT_EQ(panel->mark->text(), QStringLiteral("1/1 = 100%"));
+    EXPECT_TRUE(output_.written().empty());
+    panel->stop->click();
+    EXPECT_FALSE(mode.quizRunning());
+    EXPECT_TRUE(named<QAbstractButton>(form, "ButtonQuitter")->isVisible());
+}
+
 }  // namespace
 }  // namespace velumi
