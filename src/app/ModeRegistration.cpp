@@ -2,13 +2,13 @@
 
 #include "audio/playback/Sequencer.h"
 #include "modes/ui/ModeRegistry.h"
-#include "modes/ui/PlaceholderMode.h"
 #include "monitor/NoSoundKeyedSidetone.h"
 #include "monitor/ui/MonitoringMode.h"
 #include "training/file/ui/FileMode.h"
 #include "training/lessons/ui/LessonsMode.h"
 #include "training/lists/ui/ListModes.h"
 #include "training/lists/ui/ListPlayback.h"
+#include "training/quiz/ui/QuizMode.h"
 #include "training/random/ui/RandomMode.h"
 #include "training/ui/RecordingService.h"
 #include "training/textbox/ui/TextBoxMode.h"
@@ -45,8 +45,7 @@ ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMod
     lessons.closeOtherPanels = [&recording] { recording.closePanel(); };
     recording.closeOtherPanels = [&lessons] { lessons.closePanels(); };
     modes.add<FileMode>(services);
-    modes.add<PlaceholderMode>(services, Mode::Quiz,
-                               PlaceholderMode::Area{"Quiz", "The listening quiz is not available yet.", true});
+    modes.add<QuizMode>(services);
     auto& transmit = modes.add<TransmitMode>(services);
     // After transmit keying: the keyer's serial port and power lines are there.
     modes.add<MonitoringMode>(services, textBox.box(), transmit, makeKeyedSidetone());

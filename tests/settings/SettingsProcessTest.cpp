@@ -75,14 +75,14 @@ TEST_F(SettingsProcess, AStartAndQuitCycleLeavesAReadOnlyFileThatTheNextRunKeeps
     EXPECT_FALSE(first.contains("\n\n")) << "every line ends with CR LF";
     EXPECT_EQ(first.count('\n'), first.count("\r\n"));
 
-    // A setting of a window created after the main window, one the program
-    // has no control for yet, one it does not know, and a known key in the
+    // A setting of a window created after the main window, one of the quiz
+    // panel (its answer time), one it does not know, and a known key in the
     // wrong case.
     QByteArray second = first;
     ASSERT_TRUE(second.contains("\r\nNOISE_LEVEL=10\r\n"));
     second.replace("\r\nNOISE_LEVEL=10\r\n", "\r\nNOISE_LEVEL=15\r\n");
-    ASSERT_TRUE(second.contains("\r\nNOTE=800\r\n"));
-    second.replace("\r\nNOTE=800\r\n", "\r\nNOTE=800\r\nDELAY=2\r\n");
+    ASSERT_TRUE(second.contains("\r\nDELAY=3\r\n"));
+    second.replace("\r\nDELAY=3\r\n", "\r\nDELAY=2\r\n");
     const QByteArray ignored = "FUTURE_KEY=1\r\nspeed=5\r\n";
     second.append(ignored);
     ASSERT_TRUE(QFile::setPermissions(ini(), QFile::ReadOwner | QFile::WriteOwner));
