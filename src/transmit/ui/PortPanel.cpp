@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -113,7 +114,30 @@ PortPanel::PortPanel(QWidget* parent) : QFrame(parent) {
         }
     }
     lptButtons[0]->setChecked(true);
+    lptGroup = lpt;
     grid->addWidget(lpt, 2, 0);
+
+    // The manual address, outside the "LPT" group: that group is disabled
+    // while the manual address is in use.
+    auto* manual = new QWidget(this);
+    manual->setObjectName(QStringLiteral("PanelLPTx"));
+    auto* manualLayout = new QHBoxLayout(manual);
+    manualLayout->setContentsMargins(0, 0, 0, 0);
+    lptxUse = new QCheckBox(QStringLiteral("LPTx"), manual);
+    lptxUse->setObjectName(QStringLiteral("CheckBoxLPTx"));
+    lptxAddress = new QLineEdit(manual);
+    lptxAddress->setObjectName(QStringLiteral("EditLPTx"));
+    lptxAddress->setMaxLength(4);
+    lptxAddress->setToolTip(QStringLiteral("Enter a 4-digit hex value"));
+    lptxAddress->setPlaceholderText(QStringLiteral("0378"));
+    lptxAddress->setFixedWidth(lptxAddress->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")) + 8);
+    auto* suffix = new QLabel(QStringLiteral("h (address)"), manual);
+    suffix->setObjectName(QStringLiteral("LabelLPTx"));
+    manualLayout->addWidget(lptxUse);
+    manualLayout->addWidget(lptxAddress);
+    manualLayout->addWidget(suffix);
+    manualLayout->addStretch(1);
+    grid->addWidget(manual, 3, 0);
 
     auto* pins = new QGroupBox(QStringLiteral("TX CW/LPT"), this);
     pins->setObjectName(QStringLiteral("RadioGroupPinLPT"));
