@@ -95,7 +95,7 @@ Comparison keyParisParisOnce() {
     keying.releaseAtPlayEnd();
     QTest::qWait(300);  // the tail reaches the monitor
     capture.stop();
-    if (!host.warnings.empty()) return {{}, host.warnings.front()};
+    if (!host.warnings.empty()) return {host.warnings, {}};  // e.g. a server slow to answer: tried again
 
     const std::vector<testing::ExpectedTone> expected = testing::expectedTones(table, text, host.settings);
     const std::vector<testing::ToneSpan> tones = testing::detectTones(capture.samples(), 800.0);
