@@ -146,12 +146,14 @@ TransmitMode::TransmitMode(ModeServices& services)
         reopenParallelPin();
     });
     connect(panel_->lptxUse, &QCheckBox::clicked, this, [this](bool checked) {
+        lptxTouched_ = true;
         if (checked)
             useManualAddress(true);
         else
             leaveManualAddress();
     });
     connect(panel_->lptxAddress, &QLineEdit::textEdited, this, [this] {
+        lptxTouched_ = true;
         if (lptxInUse_ || panel_->lptxUse->isChecked()) leaveManualAddress();
     });
     for (int i = 0; i < 4; ++i)
@@ -563,8 +565,19 @@ void TransmitMode::ownSettings(SettingsStore& store) {
             return panel_->lptAddresses[static_cast<std::size_t>(lptId_ - 1)]->text().toStdString();
         });
     ownText(
-        store, "LPTX", [this](std::string_view on) { storedLptx_ = on == "ON"; },
-        [this]() -> std::optional<std::string> { return lptxInUse_ ? "ON" : "OFF"; });
+        store, "LPTX",
+        [this](std::string_view on) {
+            storedLptx_ = on == "ON";
+            lptxLineRead_ = true;
+        },
+        [this]() -> std::optional<std::string> {
+            // An address stored ON that could not be used at start stays
+            // chosen until the user touches it. OFF, the default, is written
+            // only when the file had the line.
+            if (lptxInUse_ || (storedLptx_ && !lptxTouched_)) return "ON";
+            if (lptxLineRead_ || lptxTouched_) return "OFF";
+            return std::nullopt;
+        });
     ownText(
         store, "ADLPTX",
         [this](std::string_view address) {

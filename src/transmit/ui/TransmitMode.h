@@ -138,6 +138,8 @@ private:
     int lptId_ = 0;          // 0 none, 1..3 (kept while LPTx is in use)
     bool lptxInUse_ = false; // the manual address drives the pin
     bool storedLptx_ = false;
+    bool lptxTouched_ = false;  // the user used the LPTx box or its address
+    bool lptxLineRead_ = false;
     int pinIndex_ = 0;       // pin 1, 14, 16, 17
     std::array<bool, 4> negativeLogic_{};
     bool onlyForBeacon_ = false;
