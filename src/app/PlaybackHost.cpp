@@ -65,6 +65,10 @@ void PlaybackHost::closeCapture() {
     modes_.forEach([](ModeController& mode) { mode.closeCapture(); });
 }
 
+void PlaybackHost::keyedBufferWritten(const KeyingSchedule& schedule, const SoundBuffer& buffer) {
+    modes_.forEach([&](ModeController& mode) { mode.keyedBufferWritten(schedule, buffer); });
+}
+
 void PlaybackHost::startKeying(const KeyingSchedule& schedule, bool straightKey) {
     modes_.forEach([&](ModeController& mode) { mode.startKeying(schedule, straightKey); });
 }

@@ -39,6 +39,7 @@ public:
     void onElementDone() override;
     void showKeyPressed() override;
     void closeCapture() override;
+    void keyedBufferWritten(const KeyingSchedule& schedule, const SoundBuffer& buffer) override;
     void startKeying(const KeyingSchedule& schedule, bool straightKey) override;
     void stopKeyingTimer() override;
     void showZoom(unsigned char character, const std::string& elements) override;

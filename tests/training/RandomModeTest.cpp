@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,11 +21,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/support/MainWindowFixture.h"
 #include "common/ui/Beep.h"
+#include "common/ui/MessageDialog.h"
 #include "support/WidgetActions.h"
 #include "modes/ui/MainMenu.h"
 #include "modes/ui/ModeChooser.h"
@@ -338,6 +342,134 @@ TEST_F(RandomModeTest, RightPressWithTheReplayOptionReplaysTheLastLine) {
     ASSERT_EQ(lines.size(), 2) << memoText().toStdString();
     EXPECT_EQ(lines[1].trimmed(), series);
     EXPECT_EQ(soundedCharacters(*form_), elementsOf(shownCharacters(series)));
+}
+
+// Enter anywhere in the main window (here the text box, a mode button and
+// the Hide button, which stays enabled while a series runs) starts a series
+// when Play is shown, and stops it only when "The Enter key stops Random and
+// Quiz" is ticked; outside the Random mode it is the focused widget's.
+TEST_F(RandomModeTest, EnterAnywhereInTheWindowPlaysAndStopsAsTheOptionSays) {
+    startLetters(50);
+    auto* box = named<QPlainTextEdit>(*form_, "Editcaractere");
+    QWidget* modeButton = named<ModeChooser>(*form_, "GroupBoxChoice")->button(Mode::Random);
+    struct Case {
+        const char* name;
+        QWidget* target;
+        bool enterStops;
+        bool runningAfter;
+    };
+    const Case cases[] = {
+        {"Enter in the text box: Play", box, false, true},
+        {"Enter again, option off: the series goes on", panel_->hide, false, true},
+        {"Enter with the option ticked: Stop", panel_->hide, true, false},
+        {"Enter on a mode button: Play (continue)", modeButton, false, true},
+        {"Enter with the option ticked, once more: Stop", panel_->hide, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu("MenuDiversEnter").setChecked(c.enterStops);
+        QTest::keyClick(c.target, Qt::Key_Return);
+        output_.deliverQueued();
+        if (!c.runningAfter) playAll();  // the character sounding plays to its end
+        EXPECT_EQ(mode().seriesRunning(), c.runningAfter);
+        EXPECT_EQ(panel_->play->isVisible(), !c.runningAfter);
+    }
+    EXPECT_TRUE(box->toPlainText().isEmpty()) << "the key never reached the box";
+
+    named<ModeChooser>(*form_, "GroupBoxChoice")->choose(Mode::Alphabet);
+    const int writesBefore = writes();
+    QTest::keyClick(box, Qt::Key_Return);
+    output_.deliverQueued();
+    EXPECT_FALSE(mode().seriesRunning()) << "outside the Random mode Enter is not Random's";
+    EXPECT_EQ(writes(), writesBefore);
+}
+
+// Esc in the memo: the chosen-characters panel closes first; else the
+// general Stop acts while it is shown; else Quit asks its question.
+TEST_F(RandomModeTest, EscapeInTheMemoClosesThePanelElseStopsElseQuits) {
+    startLetters(50);
+    menu("MenuChoixCaracteres").trigger();
+    ASSERT_TRUE(panel_->choicePanel->isVisible());
+    MessageDialog::takeShownTexts();
+    QTest::keyClick(panel_->memo, Qt::Key_Escape);
+    EXPECT_FALSE(panel_->choicePanel->isVisible());
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
+
+    mode().playPressed(Qt::LeftButton);
+    ASSERT_TRUE(mode().seriesRunning());
+    QTest::keyClick(panel_->memo, Qt::Key_Escape);
+    output_.deliverQueued();
+    EXPECT_FALSE(mode().seriesRunning()) << "Esc acts as the general Stop";
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
+    playAll();
+
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::No});
+    QTest::keyClick(panel_->memo, Qt::Key_Escape);
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("You quit ! Are you sure ?")});
+}
+
+// A right press on the case button opens the font dialog with the memo's
+// font; the font chosen goes to the memo, a cancelled dialog changes nothing.
+TEST_F(RandomModeTest, RightPressOnTheCaseButtonChoosesTheMemosFont) {
+    QFont offered;
+    std::optional<QFont> answer;
+    mode().chooseFont = [&](const QFont& current) {
+        offered = current;
+        return answer;
+    };
+    const QFont before = panel_->memo->font();
+    QTest::mouseClick(panel_->caseButton, Qt::RightButton);
+    EXPECT_EQ(offered, before);
+    EXPECT_EQ(panel_->memo->font(), before) << "cancelled";
+    EXPECT_FALSE(panel_->caseButton->isChecked()) << "a right press is not a case change";
+
+    QFont chosen(QStringLiteral("Serif"), 21);
+    answer = chosen;
+    QTest::mouseClick(panel_->caseButton, Qt::RightButton);
+    EXPECT_EQ(panel_->memo->font().pointSize(), 21);
+    EXPECT_EQ(panel_->memo->font().family(), chosen.family());
+}
+
+// Vocabulary: the words of a file, spelled whole and shown as they play;
+// the status line names the file; a file that cannot be read is refused.
+TEST_F(RandomModeTest, VocabularyPlaysWholeWordsFromTheChosenFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("words.txt"));
+    {
+        QFile words(file);
+        ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+        words.write("QTH\r\nRIG\n\n  \nANTENNA\nWX\n");
+    }
+    QString answer = folder.filePath(QStringLiteral("missing.txt"));
+    mode().chooseVocabularyFile = [&](const QString&) { return answer; };
+    MessageDialog::takeShownTexts();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    menu("MenuListWords").trigger();
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("Ne peut ouvrir le fichier")});
+    EXPECT_FALSE(menu("MenuListWords").isChecked());
+
+    answer = file;
+    menu("MenuListWords").trigger();
+    EXPECT_TRUE(menu("MenuListWords").isChecked());
+    EXPECT_EQ(panel_->lessonName->text(), QStringLiteral(" Vocabulary"));
+    EXPECT_EQ(panel_->status->text(), file);
+    panel_->count->setValue(12);
+
+    mode().playPressed(Qt::LeftButton);
+    playAll();
+    EXPECT_FALSE(mode().seriesRunning());
+    const QStringList shownWords = memoText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    ASSERT_FALSE(shownWords.isEmpty()) << memoText().toStdString();
+    std::size_t letters = 0;
+    for (const QString& word : shownWords) {
+        EXPECT_TRUE(QStringList({"QTH", "RIG", "ANTENNA", "WX"}).contains(word)) << word.toStdString();
+        letters += static_cast<std::size_t>(word.size());
+    }
+    EXPECT_GE(letters, 12u) << "the count is reached, the last word spelled to its end";
+    EXPECT_LT(letters, 12u + 7u);
+    EXPECT_EQ(soundedCharacters(*form_), elementsOf(shownCharacters(memoText())));
+
 }
 
 }  // namespace

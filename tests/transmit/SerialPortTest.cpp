@@ -294,6 +294,54 @@ TEST(KeyCli, SigtermReleasesEveryLine) {
     EXPECT_EQ(modemBits(holder->descriptor()) & (TIOCM_DTR | TIOCM_RTS), 0);
 }
 
+// Without --silent the text plays on the sound output and each character is
+// keyed from the moment it is heard: PTT first, by the TX delay, then every
+// element of PARIS on RTS, and every line down at the end; SIGTERM in the
+// middle releases every line at once. Skips where no sound device opens
+// (exit 3 before anything is keyed).
+TEST(KeyCli, WithSoundKeysEveryElementAfterPttAndReleasesOnTheEndAndOnSigterm) {
+    SKIP_WITHOUT_PORT();
+    std::string error;
+    auto holder = SerialLineBackend::open(kPort, error);
+    ASSERT_NE(holder, nullptr) << error;
+    {
+        LineSampler sampler(holder->descriptor());
+        const pid_t pid = spawnCli({"key", "--port", kPort, "--cw", "rts", "--ptt", "dtr", "--tx-delay", "150",
+                                    "--wpm", "30", "--text", "PARIS"});
+        ASSERT_GT(pid, 0);
+        const int status = waitStatus(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto edges = sampler.stop();
+        if (status == 3) GTEST_SKIP() << "no sound device opens here";
+        ASSERT_EQ(status, 0);
+        ASSERT_FALSE(edges.empty());
+        EXPECT_EQ(edges.front().bits, TIOCM_DTR) << "PTT first";
+        int rtsDowns = 0, last = 0;
+        for (const auto& edge : edges) {
+            if ((edge.bits & TIOCM_RTS) && !(last & TIOCM_RTS)) {
+                ++rtsDowns;
+                EXPECT_TRUE(edge.bits & TIOCM_DTR) << "CW only while PTT is up";
+                EXPECT_GE(edge.atNs - edges.front().atNs, msToNs(145)) << "CW before the TX delay ran out";
+            }
+            last = edge.bits;
+        }
+        EXPECT_EQ(rtsDowns, 14) << "the elements of PARIS";
+        EXPECT_EQ(edges.back().bits, 0) << "every line down at the end";
+    }
+    const pid_t pid = spawnCli({"key", "--port", kPort, "--cw", "rts", "--ptt", "dtr", "--tx-delay", "50", "--wpm",
+                                "10", "--text", "PARIS PARIS PARIS PARIS"});
+    ASSERT_GT(pid, 0);
+    bool rtsSeen = false;
+    for (int i = 0; i < 600 && !rtsSeen; ++i) {
+        rtsSeen = (modemBits(holder->descriptor()) & TIOCM_RTS) != 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(rtsSeen) << "keying under way";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitStatus(pid), 128 + SIGTERM);
+    EXPECT_EQ(modemBits(holder->descriptor()) & (TIOCM_DTR | TIOCM_RTS), 0);
+}
+
 struct CliCase {
     std::vector<std::string> args;
     int status;
@@ -318,7 +366,8 @@ TEST(KeyCli, BadOptionsExit2AndPortsThatCannotBeOpenedExit1) {
         {{"--port", "/dev/null", "--cw", "rts", "--silent", "--text", "E"}, 1, "not a serial port"},
         {{"--port", "/dev/null", "--cw", "pin16", "--silent", "--text", "E"}, 1, "cannot claim"},
         {{"--port", "/dev/null", "--cw", "rts", "--silent", "--text-file", "/nonexistent/t.txt"}, 1, "cannot read"},
-        {{"--port", "/dev/null", "--cw", "rts", "--text", "E"}, 1, "not available yet"},
+        // With sound the port is opened first: nothing plays for a port that cannot key.
+        {{"--port", "/dev/null", "--cw", "rts", "--text", "E"}, 1, "not a serial port"},
     };
     for (const CliCase& c : cases) {
         std::string command = std::string("'") + VELUMI_CLI + "' key";

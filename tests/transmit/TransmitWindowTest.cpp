@@ -6,10 +6,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "app/StopControl.h"
+#include "audio/device/TestSoundOutput.h"
+#include "common/ui/MessageDialog.h"
 #include "app/support/MainWindowFixture.h"
 #include "modes/ui/ModeRegistry.h"
 #include "transmit/MonotonicClock.h"
@@ -115,6 +119,37 @@ public:
 
     bool allLinesDown() const { return !lines_.isKeyed(OutputLine::Dtr) && !lines_.isKeyed(OutputLine::Rts); }
 
+    // The keying thread walks each character from the moment the output
+    // says it is heard, mapped from the test output's virtual clock to now.
+    // So the virtual clock goes forward one audio period at a time, and with
+    // `inRealTime` no faster than the real one, so that walks run in turn.
+    bool advanceUntil(const std::function<bool()>& done, bool inRealTime = true, int maxPeriods = 3000) {
+        for (int i = 0; i < maxPeriods; ++i) {
+            output_.deliverQueued();
+            if (done()) return true;
+            output_.advanceFrames(TestSoundOutput::kDefaultPeriodFrames);
+            if (inRealTime) QTest::qWait(TestSoundOutput::kDefaultPeriodFrames * 1000 / SoundOutput::kSampleRate);
+        }
+        return false;
+    }
+    bool playToTheEnd(bool inRealTime = true) {
+        return advanceUntil([this] { return !output_.sounding() && output_.written().size() > 0; }, inRealTime);
+    }
+    std::size_t keyDowns(OutputLine line) const {
+        std::size_t count = 0;
+        for (const RecordedEdge& edge : lines_.edges()) count += edge.line == line && edge.keyed ? 1 : 0;
+        return count;
+    }
+    std::size_t toneBuffersWritten() const {
+        std::size_t count = 0;
+        for (const SoundBufferPtr& buffer : output_.written()) {
+            bool tone = false;
+            for (std::int16_t sample : buffer->samples) tone |= sample != 0;
+            count += tone ? 1 : 0;
+        }
+        return count;
+    }
+
     RecordingLineBackend lines_{kSerialLines};
     std::vector<std::string> opened_;
 };
@@ -138,7 +173,7 @@ TEST_F(TransmitWindowTest, PttLeadsTheSoundByTheTxDelayAndEveryLineFallsAtTheEnd
     EXPECT_TRUE(QTest::qWaitFor([&] { return named<QLabel>(form, "ShapePTT")->property("lit").toBool(); }, 2000))
         << "the On air lamp follows PTT";
 
-    playAll();
+    ASSERT_TRUE(playToTheEnd());
     ASSERT_TRUE(settle(*transmit));
     QTest::qWait(20);
     EXPECT_TRUE(allLinesDown());
@@ -156,6 +191,190 @@ TEST_F(TransmitWindowTest, PttLeadsTheSoundByTheTxDelayAndEveryLineFallsAtTheEnd
     EXPECT_FALSE(edges[3].keyed);
     EXPECT_FALSE(transmit->keying()->pttOn());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !named<QLabel>(form, "ShapePTT")->property("lit").toBool(); }, 2000));
+}
+
+// Each character is keyed from the moment its first frame is heard, not when
+// its buffer is written (the output takes buffers ahead of time); a buffer
+// dropped by Stop before it started is never keyed.
+TEST_F(TransmitWindowTest, CharactersAreKeyedWhenHeardAndNeverWhenDroppedUnheard) {
+    writeSettings("COM=2\nCOMDEV=" + std::string(kById) + "\nCW=2\n");
+    MainWindow& form = start();
+    auto* transmit = controller<TransmitMode>(form);
+    replay(form, QStringLiteral("ET"));
+
+    // E's buffer is written while the start silence still plays.
+    ASSERT_TRUE(advanceUntil([&] { return toneBuffersWritten() == 1; }));
+    EXPECT_EQ(transmit->charactersAwaitingSound(), 1u);
+    QTest::qWait(100);
+    EXPECT_EQ(keyDowns(OutputLine::Rts), 0u) << "keyed at the write, before a frame of E was heard";
+
+    ASSERT_TRUE(advanceUntil([&] { return transmit->charactersAwaitingSound() == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyDowns(OutputLine::Rts) == 1; }, 2000)) << "E keyed once heard";
+
+    // T's buffer is written before E ends; Stop drops it before it starts.
+    ASSERT_TRUE(advanceUntil([&] { return toneBuffersWritten() == 2; }));
+    EXPECT_EQ(transmit->charactersAwaitingSound(), 1u);
+    QTest::qWait(50);
+    form.stopControl().stopClicked();
+    output_.deliverQueued();
+    EXPECT_EQ(transmit->charactersAwaitingSound(), 0u);
+    playToTheEnd(false);
+    ASSERT_TRUE(settle(*transmit));
+    QTest::qWait(50);
+    EXPECT_EQ(keyDowns(OutputLine::Rts), 1u) << "T was dropped unheard and must never key";
+    EXPECT_TRUE(allLinesDown());
+}
+
+// Typed characters go through the PTT gate: the first waits for the TX
+// delay after PTT, and what is typed meanwhile waits in the queue, then all
+// of it sounds and is keyed.
+TEST_F(TransmitWindowTest, TypingRaisesPttAndTheFirstTypedCharacterWaitsForTheTxDelay) {
+    writeSettings("COM=2\nCOMDEV=" + std::string(kById) + "\nPTT=1\nCW=2\nTXDELAY=250\n");
+    MainWindow& form = start();
+    auto* transmit = controller<TransmitMode>(form);
+    auto* box = named<QPlainTextEdit>(form, "Editcaractere");
+    box->setFocus();
+
+    const std::int64_t typedNs = monotonicNowNs();
+    QTest::keyClick(box, Qt::Key_E);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines_.isKeyed(OutputLine::Dtr); }, 2000)) << "PTT up at the first key";
+    EXPECT_TRUE(transmit->pttDelayTimer().isActive());
+    QTest::keyClick(box, Qt::Key_T);
+    EXPECT_TRUE(output_.written().empty()) << "nothing sounds during the TX delay";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !output_.written().empty(); }, 3000));
+    EXPECT_GE(monotonicNowNs() - typedNs, msToNs(245));
+
+    ASSERT_TRUE(playToTheEnd());
+    ASSERT_TRUE(settle(*transmit));
+    QTest::qWait(20);
+    EXPECT_EQ(soundedCharacters(form), (std::vector<std::string>{".", "-"}));
+    EXPECT_EQ(keyDowns(OutputLine::Rts), 2u);
+    EXPECT_TRUE(allLinesDown());
+    const std::vector<RecordedEdge> edges = lines_.edges();
+    ASSERT_FALSE(edges.empty());
+    EXPECT_EQ(edges.front().line, OutputLine::Dtr);
+    for (const RecordedEdge& edge : edges) {
+        if (edge.line == OutputLine::Rts) {
+            EXPECT_GE(edge.atNs - edges.front().atNs, msToNs(245));
+        }
+    }
+}
+
+// A serial port that cannot be opened: "Error COM" with the reason, the
+// choice back to NONE, nothing keyed.
+TEST_F(TransmitWindowTest, APortThatCannotBeOpenedSaysErrorComAndFallsBackToNone) {
+    TransmitMode::PortAccess access;
+    access.serialPorts = [] { return std::vector<SerialPortInfo>{{"ttyUSB0", "/dev/ttyUSB0", kById}}; };
+    access.parallelPorts = [] { return std::vector<ParallelPortInfo>{}; };
+    access.parallelAccess = [] { return false; };
+    access.resolveSerial = [](const std::string&) { return std::string(); };
+    access.openSerial = [](const std::string&, std::string& error) -> std::unique_ptr<LineBackend> {
+        error = "cannot open /dev/ttyUSB0: permission denied (is the user in the dialout group?)";
+        return nullptr;
+    };
+    TransmitMode::setPortAccess(access);
+    writeSettings("PTT=1\nCW=2\n");
+    MainWindow& form = start();
+    auto* transmit = controller<TransmitMode>(form);
+    MessageDialog::takeShownTexts();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    transmit->panel().comButtons[1]->click();
+    const QStringList shown = MessageDialog::takeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Error COM"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("permission denied"))) << shown[0].toStdString();
+    EXPECT_EQ(transmit->panel().comChoice->checkedId(), 0);
+    EXPECT_EQ(transmit->keying(), nullptr);
+    form.quitSequence().quitWithoutConfirmation();
+    EXPECT_EQ(writtenSettings().at("COM"), "0");
+}
+
+// The manual address "LPTx": a box that is not four hex digits, an address
+// that is no parallel port's, and a /dev/port we may not write each give
+// their message and leave the box unchecked, the "LPT" group usable and
+// nothing opened; a good one keys the pin and is kept in the settings.
+TEST_F(TransmitWindowTest, TheManualParallelAddressIsUsedOnlyWhenItCanBeWritten) {
+    std::vector<unsigned> opened;
+    std::string refusal;
+    RecordingLineBackend pin{LineSet{OutputLine::Pin16}};
+    TransmitMode::PortAccess access;
+    access.serialPorts = [] { return std::vector<SerialPortInfo>{}; };
+    access.parallelPorts = [] { return std::vector<ParallelPortInfo>{{"LPT1", "/dev/parport0", 0x378}}; };
+    access.parallelAccess = [] { return true; };
+    access.resolveSerial = [](const std::string&) { return std::string(); };
+    access.openIoPort = [&](unsigned base, OutputLine, bool, std::string& error) -> std::unique_ptr<LineBackend> {
+        if (!refusal.empty()) {
+            error = refusal;
+            return nullptr;
+        }
+        opened.push_back(base);
+        return std::make_unique<ForwardingBackend>(pin);
+    };
+    TransmitMode::setPortAccess(access);
+    writeSettings("PIN=2\n");
+    MainWindow& form = start();
+    auto* transmit = controller<TransmitMode>(form);
+    PortPanel& panel = transmit->panel();
+
+    const struct {
+        const char* box;
+        const char* refusal;
+        const char* message;  // the start of what is shown
+        const char* boxAfter;
+    } refused[] = {
+        {"37", "", "Enter a VALID address as a 4 hexadecimal character string.", ""},
+        {"zz12", "", "LPT port address error", ""},
+        {"0278", "no such port: the system knows no parallel port at address 0278 (/proc/ioports)",
+         "LPTx (0278h) cannot be used: no such port", "0278"},
+        {"0378", "no permission to write /dev/port (only root, or a program given CAP_SYS_RAWIO, may)",
+         "LPTx (0378h) cannot be used: no permission", "0378"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.box);
+        refusal = c.refusal;
+        panel.lptxAddress->setText(QString::fromLatin1(c.box));
+        MessageDialog::takeShownTexts();
+        MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+        panel.lptxUse->click();
+        const QStringList shown = MessageDialog::takeShownTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QString::fromLatin1(c.message))) << shown[0].toStdString();
+        EXPECT_FALSE(panel.lptxUse->isChecked());
+        EXPECT_TRUE(panel.lptGroup->isEnabled());
+        EXPECT_EQ(panel.lptxAddress->text(), QString::fromLatin1(c.boxAfter));
+        EXPECT_EQ(transmit->keying(), nullptr) << "nothing opened";
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(pin.writes(), 0u) << "nothing written";
+
+    refusal.clear();
+    panel.lptxAddress->setText(QStringLiteral("0378"));
+    MessageDialog::takeShownTexts();
+    panel.lptxUse->click();
+    EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
+    EXPECT_EQ(opened, std::vector<unsigned>{0x378});
+    EXPECT_TRUE(panel.lptxUse->isChecked());
+    EXPECT_FALSE(panel.lptGroup->isEnabled()) << "the LPT choice gives way to the manual address";
+    ASSERT_NE(transmit->keying(), nullptr);
+    EXPECT_TRUE(transmit->keying()->cwConfigured());
+
+    form.quitSequence().quitWithoutConfirmation();
+    const auto written = writtenSettings();
+    EXPECT_EQ(written.at("LPTX"), "ON");
+    EXPECT_EQ(written.at("ADLPTX"), "0378");
+    EXPECT_FALSE(pin.isKeyed(OutputLine::Pin16));
+
+    // Read back at the next start, without a word; editing the box lets it go.
+    program_.reset();
+    opened.clear();
+    MainWindow& again = start();
+    auto* transmitAgain = controller<TransmitMode>(again);
+    EXPECT_EQ(opened, std::vector<unsigned>{0x378});
+    EXPECT_TRUE(transmitAgain->panel().lptxUse->isChecked());
+    QTest::keyClick(transmitAgain->panel().lptxAddress, Qt::Key_Backspace);
+    EXPECT_FALSE(transmitAgain->panel().lptxUse->isChecked());
+    EXPECT_TRUE(transmitAgain->panel().lptGroup->isEnabled());
+    EXPECT_EQ(transmitAgain->keying(), nullptr);
 }
 
 // A mode change, Stop and quitting each leave every line down at once, mid-text.
@@ -223,7 +442,7 @@ TEST_F(TransmitWindowTest, BeaconSendsItsTextAtItsPeriodAndOnlyTheBeaconKeys) {
 
     const std::size_t writtenBefore = output_.written().size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return output_.written().size() > writtenBefore; }, 3000));
-    playAll();
+    ASSERT_TRUE(playToTheEnd(false));
     settle(*transmit);
     QTest::qWait(20);
     EXPECT_FALSE(transmit->beaconSending());

@@ -187,15 +187,19 @@ std::string keyUsage() {
            "  --negative             negative logic on a parallel-port pin (keyed = low)\n"
            "  --ptt dtr|rts          the push-to-talk line of the serial port\n"
            "  --tx-delay MS          delay from PTT to the first element, 50..250 ms (100)\n"
-           "  --silent               key without sound, timed by the same clock\n"
+           "  --silent               key without sound, timed by the same clock; without it the\n"
+           "                         text plays on the sound output and each character is keyed\n"
+           "                         from the moment its sound is heard\n"
            "  --text-file FILE|-     read the text from a file or from standard input\n\n"
            "Timing options as for velumi-cli play: --wpm, --weight, --char-space, --word-space,\n"
-           "--fine, --leading, --start-silence.\n\n"
+           "--fine, --leading, --start-silence; with sound also the tone, impairment and --device\n"
+           "options of velumi-cli play.\n\n"
            "Every line is released at the end, on error and on SIGINT or SIGTERM.\n"
-           "Exit status: 0 done, 1 the port cannot be opened, 2 bad option.\n";
+           "Exit status: 0 done, 1 the port cannot be opened, 2 bad option, 3 no sound device\n"
+           "(or it was lost), 128 + the signal when stopped.\n";
 }
 
-int runKey(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runKey(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, KeyWithSound withSound) {
     KeyOptions o;
     std::string error;
     if (!parseKeyOptions(args, o, error)) {
@@ -210,9 +214,8 @@ int runKey(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "velumi-cli key: " << error << "\n";
         return 1;
     }
-    if (!o.silent) {
-        err << "velumi-cli key: keying in step with the sound is not available yet; use --silent to key "
-               "without sound\n";
+    if (!o.silent && !withSound) {
+        err << "velumi-cli key: this build has no sound output; use --silent to key without sound\n";
         return 1;
     }
 
@@ -228,14 +231,22 @@ int runKey(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     }
 
+    TransmitSettings settings;
+    if (o.cw) settings.lines.cw = LineSet{*o.cw};
+    if (o.ptt) settings.lines.ptt = LineSet{*o.ptt};
+    settings.txDelayMs = o.txDelayMs;
+
+    if (!o.silent) {
+        const int status = withSound(o.sound, settings, *backend, err);
+        backend.reset();  // lowers every line it has
+        if (status > 128) err << "velumi-cli key: stopped by signal " << status - 128 << "; every line released\n";
+        return status;
+    }
+
     int stoppedBy = 0;
     {
         KeyingThread thread(*backend);
         TransmitKeying keying(thread);
-        TransmitSettings settings;
-        if (o.cw) settings.lines.cw = LineSet{*o.cw};
-        if (o.ptt) settings.lines.ptt = LineSet{*o.ptt};
-        settings.txDelayMs = o.txDelayMs;
         keying.configure(settings);
 
         const int delayMs = keying.pttOnAtPlayStart();

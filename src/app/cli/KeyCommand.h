@@ -7,12 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/SoundOptions.h"
+#include "transmit/LineBackend.h"
+#include "transmit/TransmitKeying.h"
+
 namespace velumi::cli {
 
 // `args` are the words after "key". Exit status: 0 done, 1 the port cannot
-// be opened or another failure, 2 a bad option, 128 + signal when stopped by
+// be opened or another failure, 2 a bad option, 3 no sound device (with
+// sound), 128 + signal when stopped by
 // SIGINT, SIGTERM, SIGHUP or SIGQUIT (every line released first).
-int runKey(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Keying while the text plays; null where the sound layer is not built.
+using KeyWithSound = int (*)(const SoundOptions& sound, const TransmitSettings& settings, LineBackend& backend,
+                             std::ostream& err);
+int runKey(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           KeyWithSound withSound = nullptr);
 
 std::string keyUsage();
 

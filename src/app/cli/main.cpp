@@ -13,6 +13,7 @@
 #include "app/cli/RenderCommand.h"
 #include "app/cli/SoundOptions.h"
 #ifdef VELUMI_CLI_PLAY
+#include "app/cli/KeyWithSound.h"
 #include "app/cli/PlayCommand.h"
 #endif
 
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
     }
     if (command == "decode") return runDecode(args, std::cin, std::cout, std::cerr);
     if (command == "decode-keying") return runDecodeKeying(args, std::cin, std::cout, std::cerr);
+#ifdef VELUMI_CLI_PLAY
+    if (command == "key") return runKey(args, std::cout, std::cerr, &runKeyWithSound);
+#else
     if (command == "key") return runKey(args, std::cout, std::cerr);
+#endif
     if (command == "groups") return runGroupsCommand(args);
     if (command == "record") return runRecordCommand(args, std::cout, std::cerr);
     Command which;

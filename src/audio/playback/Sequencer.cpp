@@ -161,13 +161,14 @@ Sequencer::Written Sequencer::writeCharacter(const SoundBufferPtr& buffer, bool 
 
     if (!prepareWithWorkaround(*buffer)) return Written::Retry;
 
-    if (keyed) host_.startKeying(keyingSchedule, false);
     characterHeader_ = buffer;
     endAwaitsHeard_ = false;
     lastWaveResult = output_.write(buffer);
     if (lastWaveResult == kSoundOk) {
         lastCharacterWritten_ = buffer.get();
         lastCharacterEnded_ = false;
+        // The output reports the start through the event loop, after this.
+        if (keyed) host_.keyedBufferWritten(keyingSchedule, *buffer);
     }
     if (lastWaveResult != kSoundOk) {
         warnCode(lastWaveResult, kStepWrite);

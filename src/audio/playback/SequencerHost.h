@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/CharacterRenderer.h"
+#include "audio/device/SoundBuffer.h"
 #include "morse/PlayQueue.h"
 #include "morse/ShortcutLookup.h"
 #include "morse/Timing.h"
@@ -46,7 +47,12 @@ public:
     // Sound capture has to give the sound card back before playing.
     virtual void closeCapture() {}
 
-    // Transmit keying.
+    // Transmit keying. A keyed character's buffer has been written: its walk
+    // starts when the output reports the buffer's first frame heard
+    // (SoundOutput::bufferStarted), never at the write. `buffer` only names
+    // the buffer for that report.
+    virtual void keyedBufferWritten(const KeyingSchedule& /*schedule*/, const SoundBuffer& /*buffer*/) {}
+    // The straight key holds the CW output (`straightKey`); no schedule runs.
     virtual void startKeying(const KeyingSchedule& /*schedule*/, bool /*straightKey*/) {}
     virtual void stopKeyingTimer() {}
     // The sidetone started: the key picture shows the pressed key.

@@ -26,9 +26,9 @@ class MainMenu;
 class FilePlaybackHooks;
 class Sequencer;
 class SettingsStore;
+struct SoundBuffer;
 struct KeyingSchedule;
 struct ProgramState;
-struct KeyingSchedule;
 struct RenderFlags;
 
 class ModeController {
@@ -110,7 +110,10 @@ public:
     virtual void showKeyPressed() {}
     // Sound capture gives the sound card back before anything plays.
     virtual void closeCapture() {}
-    // Transmit keying of each character buffer.
+    // Transmit keying: a keyed character's buffer was written (its walk
+    // starts when the output reports it heard); the straight key holds the
+    // CW output (startKeying with `straightKey`).
+    virtual void keyedBufferWritten(const KeyingSchedule& /*schedule*/, const SoundBuffer& /*buffer*/) {}
     virtual void startKeying(const KeyingSchedule& /*schedule*/, bool /*straightKey*/) {}
     virtual void stopKeyingTimer() {}
     // The zoom window and the demonstration view follow the character played.

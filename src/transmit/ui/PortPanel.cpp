@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,17 +91,19 @@ PortPanel::PortPanel(QWidget* parent) : QFrame(parent) {
 
     auto* delay = new QGroupBox(QStringLiteral("TX Delay"), this);
     delay->setObjectName(QStringLiteral("RadioGroupTXDelay"));
-    auto* delayLayout = new QVBoxLayout(delay);
+    // Two columns of delays and two columns of groups: the panel fits the
+    // work area it lies over.
+    auto* delayLayout = new QGridLayout(delay);
     txDelayChoice = new QButtonGroup(this);
     const char* delays[] = {"  50 ms", "100 ms", "150 ms", "200 ms", "250 ms"};
     for (int i = 0; i < 5; ++i) {
         auto* button = new QRadioButton(QLatin1String(delays[i]), delay);
         button->setObjectName(QStringLiteral("RadioTXDelay%1").arg(i));
         txDelayChoice->addButton(button, i);
-        delayLayout->addWidget(button);
+        delayLayout->addWidget(button, i % 3, i / 3);
     }
     txDelayChoice->button(1)->setChecked(true);
-    grid->addWidget(delay, 0, 2, 2, 1);
+    grid->addWidget(delay, 2, 0);
 
     auto* lpt = new QGroupBox(QStringLiteral("LPT"), this);
     lpt->setObjectName(QStringLiteral("RadioGroupLPT"));
@@ -120,7 +123,30 @@ PortPanel::PortPanel(QWidget* parent) : QFrame(parent) {
         }
     }
     lptButtons[0]->setChecked(true);
-    grid->addWidget(lpt, 2, 0);
+    lptGroup = lpt;
+    grid->addWidget(lpt, 3, 0);
+
+    // The manual address, outside the "LPT" group: that group is disabled
+    // while the manual address is in use.
+    auto* manual = new QWidget(this);
+    manual->setObjectName(QStringLiteral("PanelLPTx"));
+    auto* manualLayout = new QHBoxLayout(manual);
+    manualLayout->setContentsMargins(0, 0, 0, 0);
+    lptxUse = new QCheckBox(QStringLiteral("LPTx"), manual);
+    lptxUse->setObjectName(QStringLiteral("CheckBoxLPTx"));
+    lptxAddress = new QLineEdit(manual);
+    lptxAddress->setObjectName(QStringLiteral("EditLPTx"));
+    lptxAddress->setMaxLength(4);
+    lptxAddress->setToolTip(QStringLiteral("Enter a 4-digit hex value"));
+    lptxAddress->setPlaceholderText(QStringLiteral("0378"));
+    lptxAddress->setFixedWidth(lptxAddress->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")) + 8);
+    auto* suffix = new QLabel(QStringLiteral("h (address)"), manual);
+    suffix->setObjectName(QStringLiteral("LabelLPTx"));
+    manualLayout->addWidget(lptxUse);
+    manualLayout->addWidget(lptxAddress);
+    manualLayout->addWidget(suffix);
+    manualLayout->addStretch(1);
+    grid->addWidget(manual, 4, 0, 1, 2);
 
     auto* pins = new QGroupBox(QStringLiteral("TX CW/LPT"), this);
     pins->setObjectName(QStringLiteral("RadioGroupPinLPT"));
@@ -139,7 +165,7 @@ PortPanel::PortPanel(QWidget* parent) : QFrame(parent) {
         pinLayout->addWidget(negative, i, 1);
     }
     pinChoice->button(0)->setChecked(true);
-    grid->addWidget(pins, 2, 1);
+    grid->addWidget(pins, 3, 1);
 
     auto* lamps = new QWidget(this);
     auto* lampLayout = new QVBoxLayout(lamps);
@@ -148,7 +174,7 @@ PortPanel::PortPanel(QWidget* parent) : QFrame(parent) {
     lampLayout->addWidget(pttLamp);
     lampLayout->addWidget(cwLamp);
     lampLayout->addStretch(1);
-    grid->addWidget(lamps, 2, 2);
+    grid->addWidget(lamps, 2, 1);
     setLamp(*pttLamp, false);
     setLamp(*cwLamp, false);
 

@@ -41,9 +41,12 @@ public:
     QCheckBox* cwRts;
     QToolButton* keyerPowerButton;           // "on": keyer power, the twin of the monitoring panel's "ptt"
     QButtonGroup* txDelayChoice;             // id 0..4: 50..250 ms
+    QGroupBox* lptGroup;
     QButtonGroup* lptChoice;                 // id 0 "NONE", 1..3 LPT1..LPT3
     std::array<QRadioButton*, 4> lptButtons{};
     std::array<QLabel*, 3> lptAddresses{};   // "[0378h]"
+    QCheckBox* lptxUse;                      // the manual address "LPTx" in use
+    QLineEdit* lptxAddress;                  // its four hex digits
     QButtonGroup* pinChoice;                 // id 0..3: pin 1, 14, 16, 17
     std::array<QCheckBox*, 4> negativeLogic{};
     QLabel* portAccess;                      // why the parallel ports cannot be used

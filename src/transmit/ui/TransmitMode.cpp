@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -19,6 +21,7 @@
 #include "settings/SettingsOwners.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
+#include "transmit/IoPortPinBackend.h"
 #include "transmit/MonotonicClock.h"
 #include "transmit/ParallelPinBackend.h"
 #include "transmit/SerialLineBackend.h"
@@ -72,6 +75,10 @@ TransmitMode::PortAccess TransmitMode::PortAccess::system() {
                              std::string& error) -> std::unique_ptr<LineBackend> {
         return ParallelPinBackend::open(device, pin, negative, error);
     };
+    access.openIoPort = [](unsigned base, OutputLine pin, bool negative,
+                           std::string& error) -> std::unique_ptr<LineBackend> {
+        return IoPortPinBackend::open(base, pin, negative, error);
+    };
     return access;
 }
 
@@ -86,6 +93,7 @@ TransmitMode::TransmitMode(ModeServices& services)
     if (configured.resolveSerial) access_.resolveSerial = configured.resolveSerial;
     if (configured.openSerial) access_.openSerial = configured.openSerial;
     if (configured.openParallel) access_.openParallel = configured.openParallel;
+    if (configured.openIoPort) access_.openIoPort = configured.openIoPort;
 
     panel_->hide();
     panel_->raise();
@@ -99,6 +107,16 @@ TransmitMode::TransmitMode(ModeServices& services)
         if (start) start();
     });
     services_.state.startPlayback = [this](std::function<void()> start) { startAfterPtt(std::move(start)); };
+
+    // Each keyed character's walk starts where its first frame is heard.
+    SoundOutput& output = services_.sequencer.output();
+    connect(&output, &SoundOutput::bufferStarted, this, [this](const SoundBufferPtr& buffer, qint64 heardNs) {
+        if (auto character = heard_.started(buffer.get()); character && keying_)
+            keying_->keyCharacter(character->schedule, outputTimeToMonotonic(heardNs), character->lengths);
+    });
+    connect(&output, &SoundOutput::bufferEnded, this, [this](const SoundBufferPtr& buffer, qint64 heardEndNs) {
+        if (heardEndNs == SoundOutput::kNeverHeard) heard_.droppedUnheard(buffer.get());
+    });
 
     if (QAction* port = services.menus.action(QStringLiteral("MenuPort"))) {
         port->setToolTip(QStringLiteral("Choose serial port for Transmit command"));
@@ -126,6 +144,17 @@ TransmitMode::TransmitMode(ModeServices& services)
     connect(panel_->pinChoice, &QButtonGroup::idClicked, this, [this](int id) {
         pinIndex_ = id;
         reopenParallelPin();
+    });
+    connect(panel_->lptxUse, &QCheckBox::clicked, this, [this](bool checked) {
+        lptxTouched_ = true;
+        if (checked)
+            useManualAddress(true);
+        else
+            leaveManualAddress();
+    });
+    connect(panel_->lptxAddress, &QLineEdit::textEdited, this, [this] {
+        lptxTouched_ = true;
+        if (lptxInUse_ || panel_->lptxUse->isChecked()) leaveManualAddress();
     });
     for (int i = 0; i < 4; ++i)
         connect(panel_->negativeLogic[static_cast<std::size_t>(i)], &QCheckBox::clicked, this,
@@ -216,12 +245,18 @@ void TransmitMode::setKeyerPower(int mask) {
     panel_->cwRts->setEnabled(!(poweredMask_ & 2));
 }
 
-void TransmitMode::chooseParallelPort(int id, bool showErrors) {
+// Whatever was keyed goes down, then the pin's backend closes (its pin at
+// rest); the serial port stays open.
+void TransmitMode::closeParallelOutput() {
     cancelPendingStart();
     if (keying_) keying_->releaseOnModeChange();
     keying_.reset();
     thread_.reset();
     parallel_.reset();
+}
+
+void TransmitMode::chooseParallelPort(int id, bool showErrors) {
+    closeParallelOutput();
     lptId_ = 0;
     if (id > 0) {
         const std::string name = "LPT" + std::to_string(id);
@@ -248,12 +283,77 @@ void TransmitMode::chooseParallelPort(int id, bool showErrors) {
 }
 
 void TransmitMode::reopenParallelPin() {
-    if (lptId_ > 0) chooseParallelPort(lptId_, true);
+    if (lptxInUse_)
+        useManualAddress(true);
+    else if (lptId_ > 0)
+        chooseParallelPort(lptId_, true);
+}
+
+QString TransmitMode::manualAddressHelp() const {
+    QString text = QStringLiteral(
+        "Enter a VALID address as a 4 hexadecimal character string.\n"
+        "This address must be associated to an existing LPT port.\n"
+        "A non-valid address may generate a system error!\n"
+        "Detected LPT ports:\n");
+    if (parallelPorts_.empty()) return text + QStringLiteral("NONE");
+    for (const ParallelPortInfo& port : parallelPorts_)
+        text += QStringLiteral("%1 : %2 / ").arg(QString::fromStdString(port.name),
+                                                QString::fromStdString(baseAddressText(port.baseAddress)));
+    return text;
+}
+
+bool TransmitMode::useManualAddress(bool showMessages) {
+    const QString text = panel_->lptxAddress->text();
+    if (text.size() != 4) {
+        if (showMessages) MessageDialog::warn(manualAddressHelp());
+        panel_->lptxUse->setChecked(false);
+        panel_->lptxAddress->clear();
+        if (showMessages) beep();
+        if (lptxInUse_) leaveManualAddress();
+        return false;
+    }
+    bool parsed = false;
+    const unsigned address = text.toUInt(&parsed, 16);
+    std::string error;
+    std::unique_ptr<LineBackend> backend;
+    if (parsed) {
+        closeParallelOutput();
+        backend = access_.openIoPort(address, kPins[pinIndex_], negativeLogic_[static_cast<std::size_t>(pinIndex_)],
+                                     error);
+    }
+    if (!backend) {
+        if (showMessages) {
+            beep();
+            MessageDialog::warn(parsed ? QStringLiteral("LPTx (%1h) cannot be used: %2.\nNothing was written to the port.")
+                                             .arg(text.toUpper(), QString::fromStdString(error))
+                                       : QStringLiteral("LPT port address error"));
+        }
+        if (!parsed) panel_->lptxAddress->clear();
+        panel_->lptxUse->setChecked(false);
+        lptxInUse_ = true;  // so that leaving re-applies the LPT choice
+        leaveManualAddress();
+        return false;
+    }
+    parallel_ = std::move(backend);
+    lptxInUse_ = true;
+    panel_->lptxUse->setChecked(true);
+    panel_->lptGroup->setEnabled(false);
+    rebuildKeying();
+    return true;
+}
+
+void TransmitMode::leaveManualAddress() {
+    panel_->lptxUse->setChecked(false);
+    panel_->lptGroup->setEnabled(true);
+    if (!lptxInUse_) return;
+    lptxInUse_ = false;
+    chooseParallelPort(lptId_, false);  // closes the manual address first
 }
 
 // A line serves one role: checking it for PTT takes it from CW and back.
 void TransmitMode::lineBoxClicked(QObject* box, bool checked) {
     cancelPendingStart();
+    forgetUnheardCharacters();
     if (keying_) keying_->releaseOnModeChange();
     auto set = [checked](int& mask, int bit) { mask = checked ? (mask | bit) : (mask & ~bit); };
     if (box == panel_->pttDtr) {
@@ -302,6 +402,7 @@ TransmitSettings TransmitMode::keyingSettings() const {
 // when it was destroyed. Must be called with keying_ and thread_ already reset
 // whenever a backend changes.
 void TransmitMode::rebuildKeying() {
+    forgetUnheardCharacters();
     keying_.reset();
     thread_.reset();
     split_.reset();
@@ -332,6 +433,9 @@ void TransmitMode::setBeaconSending(bool sending) {
 }
 
 void TransmitMode::startAfterPtt(std::function<void()> start) {
+    // The TX delay already runs: its expiry starts playback, with whatever
+    // has been queued meanwhile.
+    if (pttDelay_.isActive()) return;
     if (!raisePttThen(start)) start();
 }
 
@@ -343,23 +447,24 @@ bool TransmitMode::raisePttThen(std::function<void()> afterDelay) {
     return true;
 }
 
-void TransmitMode::keyCharacterHeardAt(const KeyingSchedule& schedule, std::int64_t heardNs) {
-    if (keying_) keying_->keyCharacter(schedule, heardNs, elementLengths(services_.state.timing));
-}
-
 void TransmitMode::addRenderFlags(RenderFlags& flags) const {
     if (keying_ && keying_->cwConfigured() && (!onlyForBeacon_ || beaconSending_)) flags.keyingConfigured = true;
 }
 
-void TransmitMode::startKeying(const KeyingSchedule& schedule, bool straightKey) {
-    if (!keying_) return;
-    if (straightKey) {
-        keying_->straightKeyDown();
-        return;
-    }
-    // Keyed at the write for now: the sound output's report of the moment a
-    // buffer's first frame is heard takes this call over, with that time.
-    keyCharacterHeardAt(schedule, monotonicNowNs());
+// The sound output's clock is CLOCK_MONOTONIC for a real device; a test
+// output runs a virtual clock, taken here as running from now.
+std::int64_t TransmitMode::outputTimeToMonotonic(std::int64_t outputNs) const {
+    return outputNs - services_.sequencer.output().clockNs() + monotonicNowNs();
+}
+
+void TransmitMode::keyedBufferWritten(const KeyingSchedule& schedule, const SoundBuffer& buffer) {
+    // The lengths of the timing this character was rendered with, whatever
+    // changes before it is heard.
+    if (keying_) heard_.written(&buffer, schedule, elementLengths(services_.state.timing));
+}
+
+void TransmitMode::startKeying(const KeyingSchedule& /*schedule*/, bool straightKey) {
+    if (keying_ && straightKey) keying_->straightKeyDown();
 }
 
 void TransmitMode::cancelPendingStart() {
@@ -369,15 +474,18 @@ void TransmitMode::cancelPendingStart() {
 
 void TransmitMode::stop() {
     cancelPendingStart();
+    forgetUnheardCharacters();
     if (keying_) keying_->releaseOnModeChange();
 }
 
 void TransmitMode::finishPlayback() {
+    forgetUnheardCharacters();
     if (keying_) keying_->releaseAtPlayEnd();
 }
 
 void TransmitMode::putToRest(Mode /*chosen*/) {
     cancelPendingStart();
+    forgetUnheardCharacters();
     if (keying_) keying_->releaseOnModeChange();
 }
 
@@ -387,6 +495,7 @@ void TransmitMode::prepareQuit() { cancelPendingStart(); }
 // drives as it ends, the backends their own lines as they close.
 void TransmitMode::releaseForQuit() {
     cancelPendingStart();
+    forgetUnheardCharacters();
     if (keying_) keying_->releaseOnModeChange();
     keying_.reset();
     thread_.reset();
@@ -475,6 +584,32 @@ void TransmitMode::ownSettings(SettingsStore& store) {
             if (lptId_ == 0) return std::nullopt;
             return panel_->lptAddresses[static_cast<std::size_t>(lptId_ - 1)]->text().toStdString();
         });
+    ownText(
+        store, "LPTX",
+        [this](std::string_view on) {
+            storedLptx_ = on == "ON";
+            lptxLineRead_ = true;
+        },
+        [this]() -> std::optional<std::string> {
+            // An address stored ON that could not be used at start stays
+            // chosen until the user touches it. OFF, the default, is written
+            // only when the file had the line.
+            if (lptxInUse_ || (storedLptx_ && !lptxTouched_)) return "ON";
+            if (lptxLineRead_ || lptxTouched_) return "OFF";
+            return std::nullopt;
+        });
+    ownText(
+        store, "ADLPTX",
+        [this](std::string_view address) {
+            panel_->lptxAddress->setText(hexAddressFromSetting(address) ? QString::fromLatin1(address.data(),
+                                                                                               static_cast<int>(address.size()))
+                                                                        : QString());
+        },
+        [this]() -> std::optional<std::string> {
+            const std::string text = panel_->lptxAddress->text().toStdString();
+            if (text.empty()) return std::nullopt;
+            return text;
+        });
     ownInteger(
         store, "PIN", [this](int pin) { pinIndex_ = std::clamp(pin, 0, 3); },
         [this]() -> std::optional<int> { return pinIndex_; });  // -1 (no pin yet) reads as pin 1
@@ -491,6 +626,7 @@ void TransmitMode::afterSettingsRead() {
     showLines();
     chooseSerialPort(serialIdForSetting(), false);
     if (storedLpt_ >= 1 && storedLpt_ <= 3 && parallelAccess_) chooseParallelPort(storedLpt_, false);
+    if (storedLptx_) useManualAddress(false);
 }
 
 }  // namespace velumi

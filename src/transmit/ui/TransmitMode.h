@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "modes/ui/ModeController.h"
+#include "transmit/HeardKeyingQueue.h"
 #include "transmit/KeyingThread.h"
 #include "transmit/PortDiscovery.h"
 #include "transmit/TransmitKeying.h"
@@ -44,6 +45,9 @@ public:
         std::function<std::unique_ptr<LineBackend>(const std::string& device, OutputLine pin, bool negative,
                                                    std::string& error)>
             openParallel;
+        // The manual "LPTx" address, through /dev/port.
+        std::function<std::unique_ptr<LineBackend>(unsigned base, OutputLine pin, bool negative, std::string& error)>
+            openIoPort;
         static PortAccess system();
     };
     // For every TransmitMode made afterwards; empty functions take the system's.
@@ -64,9 +68,10 @@ public:
     // The same for entry points that start playback themselves when there is
     // no delay: true when the TX delay runs and `afterDelay` will start it.
     bool raisePttThen(std::function<void()> afterDelay);
-    // Keys one character whose first frame is heard at `heardNs`
-    // (CLOCK_MONOTONIC). The one place each character's keying starts.
-    void keyCharacterHeardAt(const KeyingSchedule& schedule, std::int64_t heardNs);
+    // Each character is keyed from the sound output's report that its
+    // buffer's first frame is heard (bufferStarted), at that time; these are
+    // the keyed characters written to the output and not heard yet.
+    std::size_t charactersAwaitingSound() const { return heard_.waiting(); }
 
     // The beacon window's "TX command only when sending the beacon", and
     // whether a beacon transmission is playing.
@@ -97,6 +102,7 @@ public:
     void ownSettings(SettingsStore& store) override;
     void afterSettingsRead() override;
     void addRenderFlags(RenderFlags& flags) const override;
+    void keyedBufferWritten(const KeyingSchedule& schedule, const SoundBuffer& buffer) override;
     void startKeying(const KeyingSchedule& schedule, bool straightKey) override;
     void stop() override;
     void finishPlayback() override;
@@ -110,10 +116,19 @@ private:
     void chooseParallelPort(int id, bool showErrors);
     void lineBoxClicked(QObject* box, bool checked);
     void reopenParallelPin();
+    void closeParallelOutput();
+    // "LPTx" checked: the box's four hex digits name the port. False (and
+    // the box unchecked) when it cannot be used; `showMessages` says why.
+    bool useManualAddress(bool showMessages);
+    // "LPTx" unchecked or its box edited: back to the "LPT" choice.
+    void leaveManualAddress();
+    QString manualAddressHelp() const;
     void rebuildKeying();
     void configureKeying();
     TransmitSettings keyingSettings() const;
     void cancelPendingStart();
+    void forgetUnheardCharacters() { heard_.clear(); }
+    std::int64_t outputTimeToMonotonic(std::int64_t outputNs) const;
     void postLampChanges();
     void drainLampChanges();
     void showLines();
@@ -124,6 +139,7 @@ private:
     PortPanel* panel_;
     QTimer pttDelay_;
     std::function<void()> pendingStart_;
+    HeardKeyingQueue heard_;
 
     std::vector<SerialPortInfo> serialPorts_;
     std::vector<ParallelPortInfo> parallelPorts_;
@@ -135,7 +151,11 @@ private:
     int cwMask_ = 0;
     int poweredMask_ = 0;    // keyer power lines, bit 0 DTR, bit 1 RTS
     int txDelayIndex_ = 1;   // 50 * (index + 1) ms
-    int lptId_ = 0;          // 0 none, 1..3
+    int lptId_ = 0;          // 0 none, 1..3 (kept while LPTx is in use)
+    bool lptxInUse_ = false; // the manual address drives the pin
+    bool storedLptx_ = false;
+    bool lptxTouched_ = false;  // the user used the LPTx box or its address
+    bool lptxLineRead_ = false;
     int pinIndex_ = 0;       // pin 1, 14, 16, 17
     std::array<bool, 4> negativeLogic_{};
     bool onlyForBeacon_ = false;

@@ -35,7 +35,7 @@ struct Host : SequencerHost {
     std::vector<std::string> warnings;
     int stopShown = 0;
     int ends = 0;
-    int keyingStarts = 0;
+    std::vector<const SoundBuffer*> keyedBuffers;
     bool dualKey = false;
     std::function<void()> elementDone;
 
@@ -44,7 +44,9 @@ struct Host : SequencerHost {
     const ShortcutLookup& shortcuts() const override { return keys; }
     FilePlaybackHooks* filePlayback() override { return file; }
     void showStopButton() override { ++stopShown; }
-    void startKeying(const KeyingSchedule&, bool) override { ++keyingStarts; }
+    void keyedBufferWritten(const KeyingSchedule&, const SoundBuffer& buffer) override {
+        keyedBuffers.push_back(&buffer);
+    }
     bool monitoringDualKey() const override { return dualKey; }
     void onElementDone() override {
         if (elementDone) elementDone();
@@ -296,7 +298,12 @@ TEST_F(SequencerTest, KeyingStartsForCharactersOnly) {
     host.settings.leadingSpaces = 1;
     type("a b");
     playToTheEnd();
-    EXPECT_EQ(host.keyingStarts, 2);  // not for the leading silences nor the space
+    ASSERT_EQ(host.keyedBuffers.size(), 2u);  // not for the leading silences nor the space
+    for (const SoundBuffer* keyed : host.keyedBuffers) {
+        bool written = false;
+        for (const SoundBufferPtr& buffer : output.written()) written |= buffer.get() == keyed;
+        EXPECT_TRUE(written) << "keyed a buffer that was never written";
+    }
 }
 
 }  // namespace

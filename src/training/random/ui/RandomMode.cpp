@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QSpinBox>
@@ -107,6 +109,9 @@ RandomMode::RandomMode(ModeServices& services)
     countdown_.setTimerType(Qt::PreciseTimer);  // a coarse timer may step up to 5 % early
     connect(&countdown_, &QTimer::timeout, this, &RandomMode::countdownStep);
     playStopSound = [] { beep(); };
+    chooseVocabularyFile = [this](const QString& startPath) {
+        return QFileDialog::getOpenFileName(panel_, tr("Vocabulary"), startPath, QStringLiteral("Text file (*.txt)"));
+    };
     chooseSaveFile = [this](const QString& startPath) {
         return QFileDialog::getSaveFileName(panel_, tr("Save MemoRandom as text file"), startPath, kSaveFilter);
     };
@@ -120,7 +125,7 @@ RandomMode::RandomMode(ModeServices& services)
     refreshPlayHint();
 }
 
-RandomMode::~RandomMode() = default;
+RandomMode::~RandomMode() { qApp->removeEventFilter(this); }
 
 QAction* RandomMode::menuAction(const char* name) const { return services_.menus.action(QLatin1String(name)); }
 
@@ -137,6 +142,12 @@ void RandomMode::connectPanel() {
     connect(p.clear, &QToolButton::clicked, this, &RandomMode::clearMemo);
     connect(p.hide, &QPushButton::clicked, this, [this] { setMemoHidden(!memoHidden_); });
     connect(p.caseButton, &QToolButton::toggled, this, [this](bool lower) { setLowercase(lower); });
+    chooseFont = [this](const QFont& current) -> std::optional<QFont> {
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, current, panel_, tr("Font"));
+        if (!chosen) return std::nullopt;
+        return font;
+    };
     connect(p.count, &QSpinBox::valueChanged, this, [this](int value) {
         options_.count = value;
         refreshPlayHint();
@@ -166,10 +177,10 @@ void RandomMode::connectPanel() {
             [this](QListWidgetItem* item) { panel_->choiceBox->setText(item->text()); });
     connect(p.lessonList, &QListWidget::itemDoubleClicked, this, &RandomMode::acceptChoice);
 
-    for (QWidget* watched : {static_cast<QWidget*>(p.memo), static_cast<QWidget*>(p.count),
-                             static_cast<QWidget*>(p.play), static_cast<QWidget*>(p.stop),
-                             static_cast<QWidget*>(p.choiceBox)})
-        watched->installEventFilter(this);
+    // Enter anywhere in the main window and Esc in the memo: the keys are
+    // seen before the widget that has the focus (see eventFilter).
+    // The right press on the case button (the font dialog) too.
+    qApp->installEventFilter(this);
 }
 
 void RandomMode::connectMenus() {
@@ -413,7 +424,8 @@ void RandomMode::playNextCharacter() {
     // A replay position outside its text has nothing to sound: a space keeps the rhythm.
     queue.append(std::string(1, next->character ? static_cast<char>(next->character) : ' '));
     if (next->firstOfSeries) queue.startSilencePending = true;
-    services_.sequencer.startNext();
+    // PTT and its TX delay before the first character; then at once.
+    services_.state.beginPlayback([this] { services_.sequencer.startNext(); });
 }
 
 // Nothing to play: the warning, and everything back as before Play.
@@ -568,7 +580,7 @@ void RandomMode::chooseVocabulary(bool askForFile) {
     QAction* vocabularyItem = menuAction("MenuListWords");
     if (askForFile || !vocabulary_) {
         const QString start = vocabularyFolder_.isEmpty() ? QDir::homePath() : vocabularyFolder_;
-        const QString file = QFileDialog::getOpenFileName(panel_, tr("Vocabulary"), start, QStringLiteral("Text file (*.txt)"));
+        const QString file = chooseVocabularyFile ? chooseVocabularyFile(start) : QString();
         if (file.isEmpty()) {
             if (vocabularyItem) vocabularyItem->setChecked(options_.vocabulary);
             return;
@@ -734,9 +746,70 @@ void RandomMode::enterPressed() {
     if (services_.menus.command(Command::EnterStops).isChecked()) stopFromPanel();
 }
 
+// Esc in the memo: the open panel closes (in this order), else the general
+// Stop acts when it is shown, else Quit.
+void RandomMode::escapeInMemo() {
+    if (panel_->choicePanel->isVisible()) {
+        cancelChoice();
+        return;
+    }
+    QWidget* window = panel_->window();
+    for (const char* name : {"PanelLocalCharacters", "PanelLocalShortcut", "PanelLocalLesson", "PanelEspace",
+                             "PanelTextRecord"}) {
+        auto* open = window->findChild<QWidget*>(QLatin1String(name));
+        if (open && open->isVisible()) {
+            open->hide();
+            return;
+        }
+    }
+    auto* stop = window->findChild<QAbstractButton*>(QStringLiteral("ButtonStop"));
+    if (stop && stop->isVisible()) {
+        if (stop->isEnabled()) stop->click();
+        return;
+    }
+    if (auto* quit = window->findChild<QAbstractButton*>(QStringLiteral("ButtonQuitter"))) quit->click();
+}
+
+// A right press on the case button: the memo's font. Another size of the
+// whole window (enlargement) would resize the chosen font again, so it is
+// only offered at 100 %.
+void RandomMode::chooseMemoFont() {
+    const MessageDialog* dialog = MessageDialog::instance();
+    if (dialog && dialog->enlargePercent() != 100) {
+        MessageDialog::warn(QStringLiteral("To change the font, please set Enlarge to 100%"));
+        return;
+    }
+    if (!chooseFont) return;
+    if (const std::optional<QFont> font = chooseFont(panel_->memo->font())) panel_->memo->setFont(*font);
+}
+
 bool RandomMode::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && watched == panel_->caseButton &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        chooseMemoFont();
+        return true;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only keys for this main window: dialogs and menus keep theirs.
+    if (!widget || widget->window() != panel_->window()) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool escape = key->key() == Qt::Key_Escape;
+    if (!enter && !escape) return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Esc in the memo is the memo's, not the window's Stop shortcut.
+        if (escape && watched == panel_->memo) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (watched == panel_->memo && escape) {
+        escapeInMemo();
+        return true;
+    }
     if (watched == panel_->choiceBox) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             acceptChoice();
@@ -749,11 +822,13 @@ bool RandomMode::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Space) return true;
         return false;
     }
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    if (enter) {
+        // Outside the Random mode, Enter is the focused widget's.
+        if (!panel_->isVisible() && !panel_->choicePanel->isVisible()) return false;
         enterPressed();
         return true;
     }
-    if (key->key() == Qt::Key_Escape && watched == panel_->stop) {
+    if (escape && watched == panel_->stop) {
         stopFromPanel();
         return true;
     }

@@ -8,6 +8,7 @@
 // hands each one to the play queue, asks for the next at the end of
 // playback, and keeps the panel's controls in step. All on the GUI thread.
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -55,10 +56,15 @@ public:
     // cancelled). The stop sound. The noise, fading and drift settings
     // windows (built elsewhere; until then these do nothing).
     std::function<QString(const QString& startPath)> chooseSaveFile;
+    // The vocabulary file dialog: the file chosen (empty: cancelled).
+    std::function<QString(const QString& startPath)> chooseVocabularyFile;
     std::function<void()> playStopSound;
     std::function<void()> openNoiseSettings = [] {};
     std::function<void()> openFadingSettings = [] {};
     std::function<void()> openDriftSettings = [] {};
+    // The font dialog of a right press on the case button: the font chosen,
+    // nothing when cancelled.
+    std::function<std::optional<QFont>(const QFont& current)> chooseFont;
 
     // The lessons offered in the chosen-characters panel (the lesson
     // settings fill its list): told before the panel opens and after its
@@ -121,6 +127,9 @@ private:
     void setMemoHidden(bool hidden);
     int countdownSeconds() const;
     void setCountdownSeconds(int seconds);
+
+    void escapeInMemo();
+    void chooseMemoFont();
 
     void refreshStatusLine();
     void refreshPlayHint();

@@ -30,6 +30,8 @@ TextBoxMode::TextBoxMode(ModeServices& services)
     typing_ = new TextTyping({services.sequencer, services.state.table, services.state.shortcuts, services.state.play,
                               *panel_->textEdit, *panel_->replayTextButton},
                              [&delayedPlay] { return delayedPlay.isChecked(); });
+    ProgramState& state = services.state;
+    typing_->setPlaybackGate([&state](std::function<void()> start) { state.beginPlayback(std::move(start)); });
 }
 
 QPlainTextEdit& TextBoxMode::box() const { return *panel_->textEdit; }

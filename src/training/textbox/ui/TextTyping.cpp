@@ -99,7 +99,12 @@ void TextTyping::startPlayback() {
     parts_.replayButton.setEnabled(false);
     parts_.sequencer.playQueue.startSilencePending = true;
     parts_.play.typedTextPlaying = true;
-    parts_.sequencer.startNext();
+    // With a PTT line the first character waits for the TX delay; while it
+    // runs, typed characters wait in the queue for the delay's expiry.
+    if (gate_)
+        gate_([this] { parts_.sequencer.startNext(); });
+    else
+        parts_.sequencer.startNext();
 }
 
 }  // namespace velumi

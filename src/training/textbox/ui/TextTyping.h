@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <utility>
 
 class QKeyEvent;
 class QPlainTextEdit;
@@ -45,6 +46,9 @@ public:
         ReferenceListView* abbreviations = nullptr;
     };
     void setLists(Lists lists) { lists_ = lists; }
+    // The play entry point's gate: raises PTT and runs `start` after the TX
+    // delay (ProgramState::beginPlayback). Unset, playback starts at once.
+    void setPlaybackGate(std::function<void(std::function<void()> start)> gate) { gate_ = std::move(gate); }
 
     static constexpr char32_t kEnter = U'\r';
     static constexpr char32_t kBackspace = U'\b';
@@ -66,6 +70,7 @@ private:
 
     Parts parts_;
     Option delayedPlay_;
+    std::function<void(std::function<void()> start)> gate_;
     Lists lists_;
 };
 
