@@ -81,6 +81,19 @@ public:
     void setDeviceBufferMs(int ms) { deviceBufferMs_ = ms; }
     int deviceBufferMs() const { return deviceBufferMs_; }
 
+    // Live keying (monitoring): while on and nothing written is playing, the
+    // device runs with kLiveCallbackFrames periods and a kLiveBufferMs server
+    // buffer, so a key press is heard within about ten milliseconds, and it
+    // never goes to sleep. A written buffer brings the normal buffering back
+    // first (a reopen of a few milliseconds); once played out, the live one
+    // returns. See README for the measured figures.
+    static constexpr int kLiveCallbackFrames = 64;
+    static constexpr int kLiveBufferMs = 0;
+    void setLiveKeying(bool on) override;
+    bool liveKeying() const { return liveKeying_; }
+    // The device is open with the live buffering now.
+    bool liveBufferingActive() const { return device_ != 0 && openedLive_; }
+
     // Estimated from the buffering asked for (SDL has no latency query for
     // most backends) and checked against recordings of the sound server.
     qint64 latencyNs() const override { return latencyNs_; }
@@ -122,6 +135,9 @@ private:
     bool listenForWakeUps();
     void clearWakeUp();
     void onWakeUp();
+    bool wantLiveBuffering() const { return liveKeying_ && idle() && !sounding(); }
+    void followBufferingWish();
+    void setServerBufferVariable(int ms) const;
 
     std::uint32_t device_ = 0;
     int requestedCallbackFrames_ = kCallbackFrames;
@@ -140,6 +156,8 @@ private:
     bool devicePaused_ = false;
     bool priorityTried_ = false;  // audio thread only
     int deviceBufferMs_ = kPlaybackBufferMs;
+    bool liveKeying_ = false;
+    bool openedLive_ = false;
     qint64 latencyNs_ = 0;
     // The playback clock (see followClock()): audio thread, then published.
     static constexpr std::int64_t kNoAnchor = INT64_MAX;
