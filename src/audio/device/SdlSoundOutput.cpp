@@ -173,8 +173,8 @@ int SdlSoundOutput::open(int index) {
 
 int SdlSoundOutput::openDevice() {
     const bool live = wantLiveBuffering();
-    const int periodFrames = live ? kLiveCallbackFrames : requestedCallbackFrames_;
-    const int bufferMs = live ? kLiveBufferMs : deviceBufferMs_;
+    const int periodFrames = live ? liveCallbackFrames_ : requestedCallbackFrames_;
+    const int bufferMs = live ? liveBufferMs_ : deviceBufferMs_;
     SDL_AudioSpec want = wantedSpec(periodFrames, &SdlSoundOutput::audioCallback, this);
     SDL_AudioSpec have{};
     // One period's buffer, when ours is already set, is asked for by value.

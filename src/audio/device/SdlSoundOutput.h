@@ -87,9 +87,14 @@ public:
     // never goes to sleep. A written buffer brings the normal buffering back
     // first (a reopen of a few milliseconds); once played out, the live one
     // returns. See README for the measured figures.
-    static constexpr int kLiveCallbackFrames = 64;
+    static constexpr int kLiveCallbackFrames = 128;
     static constexpr int kLiveBufferMs = 0;
     void setLiveKeying(bool on) override;
+    // Other live buffering, for measurements; applies at the next reopen.
+    void setLiveBuffering(int callbackFrames, int bufferMs) {
+        liveCallbackFrames_ = callbackFrames;
+        liveBufferMs_ = bufferMs;
+    }
     bool liveKeying() const { return liveKeying_; }
     // The device is open with the live buffering now.
     bool liveBufferingActive() const { return device_ != 0 && openedLive_; }
@@ -157,6 +162,8 @@ private:
     bool priorityTried_ = false;  // audio thread only
     int deviceBufferMs_ = kPlaybackBufferMs;
     bool liveKeying_ = false;
+    int liveCallbackFrames_ = kLiveCallbackFrames;
+    int liveBufferMs_ = kLiveBufferMs;
     bool openedLive_ = false;
     qint64 latencyNs_ = 0;
     // The playback clock (see followClock()): audio thread, then published.

@@ -122,5 +122,38 @@ TEST_F(SdlSoundOutputTest, CloseReportsWhatWasStillQueued) {
     EXPECT_EQ(output.write(b), kSoundInvalidHandle);
 }
 
+
+// Live keying (monitoring) runs the device with short periods and a short
+// server buffer while nothing written plays; played text gets the normal
+// buffering back, and the live one returns once it has been heard.
+TEST_F(SdlSoundOutputTest, LiveKeyingUsesTheShortBufferWhileIdleAndTheNormalOneForPlayedText) {
+    SdlSoundOutput live;  // made after the application object, for its timers
+    ASSERT_EQ(live.open(-1), kSoundOk);
+    const int normalPeriod = live.callbackFrames();
+    const qint64 normalLatency = live.latencyNs();
+    live.setLiveKeying(true);
+    ASSERT_TRUE(live.liveBufferingActive());
+    EXPECT_EQ(live.callbackFrames(), SdlSoundOutput::kLiveCallbackFrames);
+    EXPECT_LT(live.latencyNs(), normalLatency);
+
+    bool ended = false;
+    QObject::connect(&live, &SoundOutput::bufferEnded, [&] { ended = true; });
+    const SoundBufferPtr text = makeBuffer(1, 2205);
+    ASSERT_EQ(live.write(text), kSoundOk);
+    EXPECT_FALSE(live.liveBufferingActive());
+    EXPECT_EQ(live.callbackFrames(), normalPeriod);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live.liveBufferingActive(); }, 1000));
+    // Live keying keeps the device awake: the keyed voice needs its callback.
+    live.setIdleSleepMs(50);
+    QTest::qWait(200);
+    EXPECT_FALSE(live.asleep());
+
+    live.setLiveKeying(false);
+    EXPECT_FALSE(live.liveBufferingActive());
+    EXPECT_TRUE(live.isOpen());
+    EXPECT_EQ(live.callbackFrames(), normalPeriod);
+}
+
 }  // namespace
 }  // namespace velumi
