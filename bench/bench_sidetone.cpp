@@ -80,5 +80,6 @@ int main(int argc, char** argv) {
     print("key-up -> release starts, ms", run.upMs);
     print("tone length - keyed, frames", run.lengthErrorFrames);
     print("toneHeard() - recorded edge, ms", run.heardErrorMs);
+    print("element decided before heard, ms", run.decisionLeadMs);
     return 0;
 }

@@ -152,7 +152,27 @@ SidetoneRun measureSidetone(const SidetoneKeying& keying) {
     QTest::qWait(300);
     capture.stop();
     const std::int64_t endUs = nowNs() / 1000 + 5000000;
-    if (keying.paddle) decoder.poll(endUs);
+    if (keying.paddle) {
+        decoder.poll(endUs);
+        run.decoded = view.text();
+        // A held paddle: every element after the first is decided where the
+        // previous space ends. After the recording and the decoded text.
+        const auto connection = QObject::connect(&output, &EngineSoundOutput::keyerElementStarted,
+                                                 [&](char, qint64 heardNs) {
+            // The element just reported is the one decided last.
+            const std::int64_t frame = output.mixStats().keyerDecisionFrame.load(std::memory_order_acquire);
+            std::int64_t frameNs = 0;
+            if (output.heardNsOfStreamFrame(frame, frameNs) && frameNs == heardNs)
+                run.decisionLeadMs.push_back(
+                    double(heardNs - output.mixStats().keyerDecisionNs.load(std::memory_order_relaxed)) / 1e6);
+        });
+        sidetone.paddlePressed(PaddleElement::Dot, PaddleInput::Mouse, nowNs() / 1000);
+        QTest::qWait(static_cast<int>(40 * dotMs));
+        sidetone.paddleReleased(PaddleElement::Dot, PaddleInput::Mouse);
+        QTest::qWaitFor([&] { return !sidetone.keyerBusy(); }, 2000);
+        QObject::disconnect(connection);
+        if (!run.decisionLeadMs.empty()) run.decisionLeadMs.erase(run.decisionLeadMs.begin());
+    }
     sidetone.stop();
     if (!reports.failure.empty()) return failed("sidetone failed: " + reports.failure);
 
@@ -166,8 +186,8 @@ SidetoneRun measureSidetone(const SidetoneKeying& keying) {
             decoder.keyUp(reports.offUs[i]);
         }
         decoder.poll(endUs);
+        run.decoded = view.text();
     }
-    run.decoded = view.text();
 
     // A tone broken by a gap far shorter than any keyed silence is one
     // tone that the device let run dry for a moment.

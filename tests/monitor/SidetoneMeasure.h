@@ -21,6 +21,10 @@ struct SidetoneRun {
     // The output's heard times (toneHeard, element starts) minus the
     // recorded edges, ms.
     std::vector<double> heardErrorMs;
+    // Paddle held: how long before its space was heard to end the keyer
+    // decided each repeated element (from the start of the audio callback
+    // that decided it), ms.
+    std::vector<double> decisionLeadMs;
     // Gaps inside a tone (the device ran dry), merged before measuring.
     int dropouts = 0;
     std::string decoded;  // the text KeyingDecoder made of the reports

@@ -117,7 +117,7 @@ void MixEngine::mix(std::int16_t* out, int frames) {
         settleWhileIdle();
         if (done < frames) ranDry_ = true;
     }
-    mixKeyed(out, frames, keyed);
+    mixKeyed(out, frames, keyed, startNs);
 
     checkLead();
     streamFrames_.store(streamFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_release);
@@ -132,7 +132,7 @@ void MixEngine::mix(std::int16_t* out, int frames) {
 // changes act at the first frame of the mix that sees them; the keyer is
 // asked at the exact frame a space ends, so its elements and spaces keep
 // their lengths to the frame whatever the period.
-void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source) {
+void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std::int64_t mixStartNs) {
     const std::int64_t first = streamFrames_.load(std::memory_order_relaxed);
     if (source == nullptr) {
         // Detached: what sounded stops here, and nothing is owed.
@@ -208,6 +208,8 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source) {
         // The space ends after this frame: the paddles decide what follows.
         if (keyedState_ == KeyedState::Space && keyedSpaceLeft_ <= 0) {
             const KeyedElement next = source->elementDone(frame + 1);
+            stats_.keyerDecisionNs.store(mixStartNs, std::memory_order_relaxed);
+            stats_.keyerDecisionFrame.store(frame + 1, std::memory_order_release);
             if (next.present()) {
                 startElement(next, frame + 1);
             } else {

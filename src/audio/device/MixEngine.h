@@ -69,6 +69,10 @@ public:
         // Buffers that started after the output had run dry: 1 per playback
         // when the writer keeps up, more when a gap opened between buffers.
         std::atomic<std::int64_t> startsAfterSilence{0};
+        // The keyer's last decision at the end of a space: the steady-clock
+        // time of the mix that made it, and the frame it started.
+        std::atomic<std::int64_t> keyerDecisionNs{0};
+        std::atomic<std::int64_t> keyerDecisionFrame{-1};
     };
 
     explicit MixEngine(int leadFrames = 0) : leadFrames_(leadFrames) {}
@@ -161,7 +165,7 @@ private:
     void removeAt(int index);
     void checkLead();
     void post(Event::Kind kind, std::uint64_t id, std::int64_t frame = -1);
-    void mixKeyed(std::int16_t* out, int frames, KeyedSource* source);
+    void mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std::int64_t mixStartNs);
     void startElement(const KeyedElement& element, std::int64_t frame);
     std::int64_t framePosition() const { return streamFrames_.load(std::memory_order_relaxed) + mixed_; }
 

@@ -119,6 +119,7 @@ public:
     // Diagnostics for benchmarks.
     int callbackFrames() const { return callbackFrames_; }
     const MixEngine::Stats& mixStats() const { return engine().stats(); }
+    bool heardNsOfStreamFrame(std::int64_t frame, std::int64_t& ns) const { return heardNsOfFrame(frame, ns); }
     ThreadPriority audioThreadPriority() const {
         return static_cast<ThreadPriority>(audioThreadPriority_.load(std::memory_order_relaxed));
     }
