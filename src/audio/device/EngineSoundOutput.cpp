@@ -44,7 +44,10 @@ EngineSoundOutput::PendingEnd* EngineSoundOutput::findEnd(std::uint64_t id) {
 }
 
 void EngineSoundOutput::setKeyedSource(std::shared_ptr<KeyedSource> source) {
-    if (source == keyedSource_) return;
+    if (source == keyedSource_) {
+        releaseRetiredSources();
+        return;
+    }
     const std::uint64_t ticket = engine_.setKeyedSource(source.get());
     if (keyedSource_) retiredSources_.push_back(RetiredSource{std::move(keyedSource_), ticket});
     keyedSource_ = std::move(source);

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+
 #include "audio/support/QtTestApp.h"
 #include "audio/support/SinkCapture.h"
 #include "morse/Timing.h"
@@ -153,6 +155,58 @@ TEST_F(SdlSoundOutputTest, LiveKeyingUsesTheShortBufferWhileIdleAndTheNormalOneF
     EXPECT_FALSE(live.liveBufferingActive());
     EXPECT_TRUE(live.isOpen());
     EXPECT_EQ(live.callbackFrames(), normalPeriod);
+}
+
+// A keyed source that sounds an element on every fourth period and keeps
+// the keyer busy: poll() and elementDone() run on the audio thread while the
+// GUI thread swaps sources, keys and frees them.
+class BusySource final : public KeyedSource {
+public:
+    BusySource() : tone_(kKeyedToneFrames, 1000) {}
+    const std::int16_t* tone() const override { return tone_.data(); }
+    KeyedElement poll(std::int64_t) override {
+        return ++polls_ % 4 == 0 ? KeyedElement{'.', 300, 200} : KeyedElement{};
+    }
+    KeyedElement elementDone(std::int64_t) override {
+        return ++done_ % 2 == 0 ? KeyedElement{'-', 500, 100} : KeyedElement{};
+    }
+
+private:
+    std::vector<std::int16_t> tone_;
+    int polls_ = 0, done_ = 0;
+};
+
+TEST_F(SdlSoundOutputTest, KeyedSourcesAreSwappedKeyedAndFreedSafelyWhileTheCallbackRuns) {
+    SdlSoundOutput live;
+    ASSERT_EQ(live.open(-1), kSoundOk);
+    live.setLiveKeying(true);
+    int toneReports = 0, keyerReports = 0;
+    QObject::connect(&live, &EngineSoundOutput::keyedToneHeard, [&](bool, qint64) { ++toneReports; });
+    QObject::connect(&live, &EngineSoundOutput::keyerElementStarted, [&](char, qint64) { ++keyerReports; });
+    std::vector<std::weak_ptr<KeyedSource>> made;
+    for (int i = 0; i < 60; ++i) {
+        auto source = std::make_shared<BusySource>();
+        made.push_back(source);
+        live.setKeyedSource(std::move(source));
+        live.keyDown();
+        QTest::qWait(i % 7);
+        live.keyUp();
+        if (i % 3 == 0) live.setKeyedSource(nullptr);
+        QTest::qWait(i % 5);
+    }
+    QTest::qWait(100);
+    EXPECT_GT(toneReports, 0);
+    EXPECT_GT(keyerReports, 0);
+    live.setKeyedSource(nullptr);
+    // Every source but the last few is gone already; all are once the
+    // callback has run again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            live.setKeyedSource(nullptr);
+            return std::none_of(made.begin(), made.end(), [](const auto& w) { return !w.expired(); });
+        },
+        1000));
+    EXPECT_EQ(live.mixStats().lostEvents.load(), 0);
 }
 
 }  // namespace
