@@ -2,10 +2,14 @@
 // as the monitoring panel gives them, the null sink's monitor recorded. See
 // bench/sidetone_latency.sh.
 //
-//   bench_sidetone [straight|paddle] [repeats of PARIS] [period frames] [buffer ms]
+//   bench_sidetone [straight|paddle] [runs] [period frames] [buffer ms]
+//   bench_sidetone idle [seconds] [period frames] [buffer ms]
 //
-// Prints p50/p99/max of key-down -> first tone frame and key-up -> release,
-// the dropouts, and the heard-time error of the output's reports.
+// Each run keys PARIS once (14 presses) on a freshly opened output and a
+// recording of its own: a recording much longer than a few seconds lets the
+// reference clock of the capture wander on a busy machine. Prints p50/p99/max
+// over all runs of key-down -> first tone frame and key-up -> release, the
+// dropouts, and the heard-time error of the output's reports.
 
 #include <sys/resource.h>
 
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "audio/device/SdlSoundOutput.h"
 #include "monitor/SidetoneMeasure.h"
@@ -62,20 +67,36 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "straight";
     velumi::testing::SidetoneKeying keying;
-    keying.repeats = argc > 2 ? std::atoi(argv[2]) : 15;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
     keying.liveCallbackFrames = argc > 3 ? std::atoi(argv[3]) : 0;
     keying.liveBufferMs = argc > 4 ? std::atoi(argv[4]) : -1;
-    if (std::strcmp(mode, "idle") == 0) return idleCpu(keying.repeats, keying.liveCallbackFrames, keying.liveBufferMs);
+    if (std::strcmp(mode, "idle") == 0) return idleCpu(runs, keying.liveCallbackFrames, keying.liveBufferMs);
     keying.paddle = std::strcmp(mode, "paddle") == 0;
 
-    const velumi::testing::SidetoneRun run = velumi::testing::measureSidetone(keying);
-    if (!run.problem.empty()) {
-        std::printf("failed: %s\n", run.problem.c_str());
-        return 1;
+    velumi::testing::SidetoneRun run;
+    std::string decoded;
+    for (int i = 0; i < runs; ++i) {
+        const velumi::testing::SidetoneRun one = velumi::testing::measureSidetone(keying);
+        if (!one.problem.empty()) {
+            std::printf("run %d failed: %s\n", i + 1, one.problem.c_str());
+            return 1;
+        }
+        const auto append = [](std::vector<double>& to, const std::vector<double>& from) {
+            to.insert(to.end(), from.begin(), from.end());
+        };
+        append(run.downMs, one.downMs);
+        append(run.upMs, one.upMs);
+        append(run.lengthErrorFrames, one.lengthErrorFrames);
+        append(run.heardErrorMs, one.heardErrorMs);
+        append(run.decisionLeadMs, one.decisionLeadMs);
+        run.dropouts += one.dropouts;
+        run.callbackFrames = one.callbackFrames;
+        if (one.decoded.substr(0, 5) == "PARIS") run.decoded += "PARIS";
+        else run.decoded += "[" + one.decoded + "]";
     }
     std::printf("%s, period %d frames, %zu presses, %d dropouts, decoded \"%s\"\n",
                 keying.paddle ? "paddle" : "straight key", run.callbackFrames, run.downMs.size(), run.dropouts,
-                run.decoded.substr(0, 24).c_str());
+                run.decoded.substr(0, 40).c_str());
     print(keying.paddle ? "press -> first element frame, ms" : "key-down -> first tone frame, ms", run.downMs);
     print("key-up -> release starts, ms", run.upMs);
     print("tone length - keyed, frames", run.lengthErrorFrames);

@@ -28,7 +28,7 @@ public:
     virtual ~KeyedSource() = default;
 
     // The tone, one value per frame (left and right equal), starting with
-    // its attack ramp; at least kKeyedToneFrames + 1 frames long. Must stay
+    // its attack ramp; at least kKeyedToneFrames frames long. Must stay
     // valid and unchanged while the source is attached.
     virtual const std::int16_t* tone() const = 0;
 

@@ -169,8 +169,9 @@ SidetoneRun measureSidetone(const SidetoneKeying& keying) {
         sidetone.paddlePressed(PaddleElement::Dot, PaddleInput::Mouse, nowNs() / 1000);
         QTest::qWait(static_cast<int>(40 * dotMs));
         sidetone.paddleReleased(PaddleElement::Dot, PaddleInput::Mouse);
-        QTest::qWaitFor([&] { return !sidetone.keyerBusy(); }, 2000);
+        const bool stopped = QTest::qWaitFor([&] { return !sidetone.keyerBusy(); }, 2000);
         QObject::disconnect(connection);
+        if (!stopped) return failed("the held paddle's keyer never stopped", run.decoded);
         if (!run.decisionLeadMs.empty()) run.decisionLeadMs.erase(run.decisionLeadMs.begin());
     }
     sidetone.stop();
