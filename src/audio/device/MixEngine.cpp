@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "audio/CharacterRenderer.h"
+#include "common/Rounding.h"
 
 namespace velumi {
 
@@ -25,6 +25,14 @@ int stepToward(int current, int target) {
 std::int64_t steadyNowNs() {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Frame n of a keyed tone `total` frames long: the table's value, falling
+// linearly to 0 over the last 50 frames, exactly as a played element ends.
+std::int16_t keyedSample(const std::int16_t* tone, int n, int total) {
+    const int fromEnd = total - 1 - n;
+    if (fromEnd >= MixEngine::kRampFrames) return tone[n];
+    return static_cast<std::int16_t>(roundHalfEven(std::int64_t{tone[n]} * fromEnd, MixEngine::kRampFrames));
 }
 
 std::int16_t scaled(std::int16_t sample, float gain) {
@@ -136,8 +144,7 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std
     const std::int64_t first = streamFrames_.load(std::memory_order_relaxed);
     if (source == nullptr) {
         // Detached: what sounded stops here, and nothing is owed.
-        if (keyedState_ != KeyedState::Silent && !keyedFromKeyer_ &&
-            (keyedState_ == KeyedState::Straight || keyedState_ == KeyedState::Release))
+        if (keyedState_ == KeyedState::Straight || keyedState_ == KeyedState::Release)
             post(Event::Kind::ToneOff, 0, first);
         keyedState_ = KeyedState::Silent;
         straightPending_ = false;
@@ -162,7 +169,6 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std
             if (straightPending_) {
                 straightPending_ = false;
                 keyedState_ = KeyedState::Straight;
-                keyedFromKeyer_ = false;
                 keyedPosition_ = 0;
                 post(Event::Kind::ToneOn, 0, frame);
             } else if (pendingElement_.present()) {
@@ -184,7 +190,7 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std
         case KeyedState::Straight: value = tone[keyedPosition_++]; break;
         case KeyedState::Release:
         case KeyedState::Element:
-            value = elementSample(tone, keyedPosition_, keyedTotal_);
+            value = keyedSample(tone, keyedPosition_, keyedTotal_);
             if (++keyedPosition_ == keyedTotal_) {
                 if (keyedState_ == KeyedState::Element) {
                     keyedState_ = KeyedState::Space;
@@ -222,7 +228,6 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std
 
 void MixEngine::startElement(const KeyedElement& element, std::int64_t frame) {
     keyedState_ = KeyedState::Element;
-    keyedFromKeyer_ = true;
     keyedPosition_ = 0;
     keyedTotal_ = std::min(element.toneFrames, kKeyedToneFrames);
     keyedSpaceLeft_ = element.spaceFrames;

@@ -210,7 +210,6 @@ private:
     int keyedPosition_ = 0;  // frames into the tone
     int keyedTotal_ = 0;     // frames of the element, or of the released straight tone
     int keyedSpaceLeft_ = 0;
-    bool keyedFromKeyer_ = false;  // the release ends an element, not the straight tone
     std::uint32_t keyDownsSeen_ = 0;
     bool straightPending_ = false;  // a key-down not sounded yet
     KeyedElement pendingElement_{};  // returned while the straight tone sounded
