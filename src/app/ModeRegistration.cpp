@@ -1,8 +1,10 @@
 #include "app/ModeRegistration.h"
 
+#include "audio/device/EngineSoundOutput.h"
 #include "audio/playback/Sequencer.h"
 #include "modes/ui/ModeRegistry.h"
 #include "monitor/NoSoundKeyedSidetone.h"
+#include "monitor/device/EngineKeyedSidetone.h"
 #include "monitor/ui/MonitoringMode.h"
 #include "training/file/ui/FileMode.h"
 #include "training/lessons/ui/LessonsMode.h"
@@ -24,10 +26,15 @@ std::function<std::unique_ptr<KeyedSidetone>()>& sidetoneFactory() {
     return factory;
 }
 
-std::unique_ptr<KeyedSidetone> makeKeyedSidetone() {
+// The sidetone and keyer sound inside the sound output's engine; an output
+// without one (none in this build) gets a silent stand-in, with which a
+// straight key still decodes.
+std::unique_ptr<KeyedSidetone> makeKeyedSidetone(Sequencer& sequencer) {
     if (sidetoneFactory()) return sidetoneFactory()();
-    // INTERIM: silent until the sidetone and keyer of the sound engine are
-    // merged; then they are made here.
+    if (auto* engine = dynamic_cast<EngineSoundOutput*>(&sequencer.output())) {
+        return std::make_unique<EngineKeyedSidetone>(*engine,
+                                                     [&sequencer] { return sequencer.synth.params.levelDb; });
+    }
     return std::make_unique<NoSoundKeyedSidetone>();
 }
 
@@ -48,7 +55,7 @@ ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMod
     modes.add<QuizMode>(services);
     auto& transmit = modes.add<TransmitMode>(services);
     // After transmit keying: the keyer's serial port and power lines are there.
-    modes.add<MonitoringMode>(services, textBox.box(), transmit, makeKeyedSidetone());
+    modes.add<MonitoringMode>(services, textBox.box(), transmit, makeKeyedSidetone(services.sequencer));
     lists.playback().startTransmitter = [&transmit, &services] {
         transmit.raisePttThen([&services] { services.sequencer.startNext(); });
     };

@@ -1,8 +1,7 @@
 #pragma once
-// INTERIM: a KeyedSidetone that sounds nothing and generates no paddle
-// elements. The program uses it until the sidetone and keyer inside the
-// sound engine take its place in app/ModeRegistration.cpp; straight-key
-// decoding works without it, paddles decode nothing meanwhile.
+// A KeyedSidetone that sounds nothing and generates no paddle elements: for a
+// sound output without the engine's keyed voice. Straight-key decoding works
+// without it; paddles decode nothing.
 
 #include "monitor/KeyedSidetone.h"
 

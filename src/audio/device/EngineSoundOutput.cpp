@@ -43,8 +43,55 @@ EngineSoundOutput::PendingEnd* EngineSoundOutput::findEnd(std::uint64_t id) {
     return it != ends_.end() && it->id == id ? &*it : nullptr;
 }
 
+void EngineSoundOutput::setKeyedSource(std::shared_ptr<KeyedSource> source) {
+    if (source == keyedSource_) {
+        releaseRetiredSources();
+        return;
+    }
+    const std::uint64_t ticket = engine_.setKeyedSource(source.get());
+    if (keyedSource_) retiredSources_.push_back(RetiredSource{std::move(keyedSource_), ticket});
+    keyedSource_ = std::move(source);
+    releaseRetiredSources();
+}
+
+// GUI thread: a source goes once every mix that could have read it has
+// finished (at once when no mix runs: a closed device, the test output).
+void EngineSoundOutput::releaseRetiredSources() {
+    std::erase_if(retiredSources_, [this](const RetiredSource& r) { return engine_.mixesFinishedSince(r.ticket); });
+}
+
+bool EngineSoundOutput::keyedReportReady(std::int64_t* waitNs) const {
+    if (keyed_.empty()) return false;
+    const KeyedReport& front = keyed_.front();
+    std::int64_t ns = 0;
+    if (!heardNsOfFrame(front.frame, ns)) {
+        if (waitNs != nullptr) *waitNs = -1;
+        return false;
+    }
+    if (front.kind == MixEngine::Event::Kind::KeyerElement || clockNs() >= ns) return true;
+    if (waitNs != nullptr) *waitNs = ns;
+    return false;
+}
+
+void EngineSoundOutput::deliverKeyedReports() {
+    std::int64_t waitNs = 0;
+    while (keyedReportReady(&waitNs)) {
+        const KeyedReport report = keyed_.front();
+        keyed_.pop_front();
+        std::int64_t ns = 0;
+        heardNsOfFrame(report.frame, ns);
+        switch (report.kind) {
+        case MixEngine::Event::Kind::ToneOn: emit keyedToneHeard(true, ns); break;
+        case MixEngine::Event::Kind::ToneOff: emit keyedToneHeard(false, ns); break;
+        case MixEngine::Event::Kind::KeyerElement: emit keyerElementStarted(report.sign, ns); break;
+        default: emit keyerIdleHeard(ns); break;
+        }
+    }
+    if (!keyed_.empty()) wakeAt(waitNs >= 0 ? waitNs : clockNs() + 2000000);
+}
+
 bool EngineSoundOutput::heardReportReady() const {
-    if (!starts_.empty()) return true;
+    if (!starts_.empty() || keyedReportReady()) return true;
     if (ends_.empty() || !ends_.front().released) return false;
     std::int64_t ns = 0;
     return ends_.front().frame < 0 || (heardNsOfFrame(ends_.front().frame, ns) && clockNs() >= ns);
@@ -139,10 +186,19 @@ void EngineSoundOutput::collectEvents() {
                 end->frame = event.frame;
             }
             break;
+        case MixEngine::Event::Kind::ToneOn:
+        case MixEngine::Event::Kind::ToneOff:
+        case MixEngine::Event::Kind::KeyerElement:
+        case MixEngine::Event::Kind::KeyerIdle:
+            keyed_.push_back(KeyedReport{event.kind, static_cast<char>(event.id), event.frame});
+            break;
         }
     }
+    releaseRetiredSources();
     if (tracker_.reportReady() || heardReportReady()) scheduleDelivery();
     deliverHeardEndsLater();
+    std::int64_t waitNs = 0;
+    if (!keyed_.empty() && !keyedReportReady(&waitNs)) wakeAt(waitNs >= 0 ? waitNs : clockNs() + 2000000);
 }
 
 void EngineSoundOutput::deliverReports() {
@@ -151,6 +207,7 @@ void EngineSoundOutput::deliverReports() {
     deliverHeardStarts();
     while (SoundBufferPtr buffer = tracker_.takeNextReport()) emit bufferDone(buffer);
     deliverHeardEnds();
+    deliverKeyedReports();
 }
 
 void EngineSoundOutput::deliverHeardStarts() {
@@ -196,6 +253,7 @@ void EngineSoundOutput::deliverHeardEndsLater() {
 void EngineSoundOutput::discardAfterStop() {
     engine_.discardAll();
     collectEvents();
+    releaseRetiredSources();
     tracker_.releaseAll();
     // What the stopped device had not played yet is never heard; what it had
     // is taken as heard now.

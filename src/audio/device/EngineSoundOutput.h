@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "audio/device/CompletionTracker.h"
 #include "audio/device/MixEngine.h"
@@ -46,6 +47,33 @@ public:
     bool droppedBeforeStart(const SoundBuffer& buffer) const override;
     bool sounding() const override { return !ends_.empty(); }
 
+    // --- keyed voice (monitoring): the sidetone and paddle keyer that run
+    // inside the audio callback (see MixEngine) ---
+    // The source it plays from; nullptr detaches. The output keeps a source
+    // alive until the audio thread can no longer be reading it.
+    void setKeyedSource(std::shared_ptr<KeyedSource> source);
+    // Straight key: the tone starts (ends, with its 50-frame release) at the
+    // first frame of the next audio period.
+    void keyDown() { engine_.keyDown(); }
+    void keyUp() { engine_.keyUp(); }
+    // While on, the output plays with the shortest buffer that keeps the
+    // keyed voice's delay down (SdlSoundOutput); written buffers still get
+    // the normal one. Does nothing here.
+    virtual void setLiveKeying(bool /*on*/) {}
+
+signals:
+    // The straight-key tone was heard to start (on) or to end (off: released,
+    // or silent after 10 s held) at `heardNs`; emitted no earlier than that.
+    void keyedToneHeard(bool on, qint64 heardNs);
+    // The keyer started an element, `sign` '.' or '-', first heard at
+    // `heardNs`; emitted as soon as it is decided, in order with the others.
+    void keyerElementStarted(char sign, qint64 heardNs);
+    // The keyer fell idle: its last element's space was heard to end at
+    // `heardNs`; emitted no earlier than that.
+    void keyerIdleHeard(qint64 heardNs);
+
+public:
+
 protected:
     // The time stream frame `frame` (MixEngine::streamFrames()) is heard, on
     // clockNs(); false while the output cannot tell yet (just opened).
@@ -76,6 +104,17 @@ protected:
     void scheduleDelivery();
 
 private:
+    struct KeyedReport {
+        MixEngine::Event::Kind kind = MixEngine::Event::Kind::ToneOn;
+        char sign = 0;
+        std::int64_t frame = 0;
+    };
+    // The keyed report at the front can go out now; when it waits for its
+    // heard time, `waitNs` says until when (-1: the clock is not known yet).
+    bool keyedReportReady(std::int64_t* waitNs = nullptr) const;
+    void deliverKeyedReports();
+    void releaseRetiredSources();
+
     void deliverHeardStarts();
     void deliverHeardEnds();
     void deliverHeardEndsLater();
@@ -102,6 +141,13 @@ private:
     CompletionTracker tracker_;
     quint32 volume_ = MixEngine::kFullVolume;
     bool deliveryScheduled_ = false;
+    std::deque<KeyedReport> keyed_;
+    std::shared_ptr<KeyedSource> keyedSource_;
+    struct RetiredSource {
+        std::shared_ptr<KeyedSource> source;
+        std::uint64_t ticket = 0;
+    };
+    std::vector<RetiredSource> retiredSources_;
 };
 
 }  // namespace velumi

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#include "common/Rounding.h"
 
 namespace velumi {
 
@@ -22,6 +25,14 @@ int stepToward(int current, int target) {
 std::int64_t steadyNowNs() {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Frame n of a keyed tone `total` frames long: the table's value, falling
+// linearly to 0 over the last 50 frames, exactly as a played element ends.
+std::int16_t keyedSample(const std::int16_t* tone, int n, int total) {
+    const int fromEnd = total - 1 - n;
+    if (fromEnd >= MixEngine::kRampFrames) return tone[n];
+    return static_cast<std::int16_t>(roundHalfEven(std::int64_t{tone[n]} * fromEnd, MixEngine::kRampFrames));
 }
 
 std::int16_t scaled(std::int16_t sample, float gain) {
@@ -74,10 +85,22 @@ void MixEngine::discardAll() {
     acceptRequests();
     while (count_ > 0) finishHead();
     pauseLevel_ = pauseRequested_ ? 0 : kRampFrames;
+    keyedState_ = KeyedState::Silent;
+    straightPending_ = false;
+    pendingElement_ = {};
+}
+
+std::uint64_t MixEngine::setKeyedSource(KeyedSource* source) {
+    // Sequentially consistent with the mix's own count and load: a mix that
+    // read the old source began before the count read here.
+    keyedSource_.store(source, std::memory_order_seq_cst);
+    return mixesBegun_.load(std::memory_order_seq_cst);
 }
 
 void MixEngine::mix(std::int16_t* out, int frames) {
     const std::int64_t startNs = steadyNowNs();
+    const std::uint64_t mixNumber = mixesBegun_.fetch_add(1, std::memory_order_seq_cst) + 1;
+    KeyedSource* const keyed = keyedSource_.load(std::memory_order_seq_cst);
     posted_ = false;
     mixed_ = 0;
     stats_.mixCalls.fetch_add(1, std::memory_order_relaxed);
@@ -102,6 +125,7 @@ void MixEngine::mix(std::int16_t* out, int frames) {
         settleWhileIdle();
         if (done < frames) ranDry_ = true;
     }
+    mixKeyed(out, frames, keyed, startNs);
 
     checkLead();
     streamFrames_.store(streamFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_release);
@@ -109,6 +133,105 @@ void MixEngine::mix(std::int16_t* out, int frames) {
     stats_.framesMixed.fetch_add(frames, std::memory_order_relaxed);
     if (posted_ && wake_ != nullptr) wake_(wakeContext_);
     stats_.mixNs.fetch_add(steadyNowNs() - startNs, std::memory_order_relaxed);
+    mixesFinished_.store(mixNumber, std::memory_order_release);
+}
+
+// The keyed voice, frame by frame on top of what the buffers wrote. Key
+// changes act at the first frame of the mix that sees them; the keyer is
+// asked at the exact frame a space ends, so its elements and spaces keep
+// their lengths to the frame whatever the period.
+void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std::int64_t mixStartNs) {
+    const std::int64_t first = streamFrames_.load(std::memory_order_relaxed);
+    if (source == nullptr) {
+        // Detached: what sounded stops here, and nothing is owed.
+        if (keyedState_ == KeyedState::Straight || keyedState_ == KeyedState::Release)
+            post(Event::Kind::ToneOff, 0, first);
+        keyedState_ = KeyedState::Silent;
+        straightPending_ = false;
+        pendingElement_ = {};
+        keyDownsSeen_ = keyDowns_.load(std::memory_order_acquire);
+        return;
+    }
+    const std::uint32_t downs = keyDowns_.load(std::memory_order_acquire);
+    const std::uint32_t ups = keyUps_.load(std::memory_order_acquire);
+    if (downs != keyDownsSeen_) {
+        keyDownsSeen_ = downs;
+        straightPending_ = true;
+    }
+    const bool keyHeld = downs != ups;
+    const KeyedElement polled = source->poll(first);
+    if (polled.present()) pendingElement_ = polled;
+
+    const std::int16_t* tone = source->tone();
+    for (int i = 0; i < frames; ++i) {
+        const std::int64_t frame = first + i;
+        if (keyedState_ == KeyedState::Silent) {
+            if (straightPending_) {
+                straightPending_ = false;
+                keyedState_ = KeyedState::Straight;
+                keyedPosition_ = 0;
+                post(Event::Kind::ToneOn, 0, frame);
+            } else if (pendingElement_.present()) {
+                startElement(pendingElement_, frame);
+                pendingElement_ = {};
+            } else {
+                return;  // nothing to sound for the rest of this mix
+            }
+        }
+        if (keyedState_ == KeyedState::Straight) {
+            if (!keyHeld || keyedPosition_ + kRampFrames >= kKeyedToneFrames) {
+                // The release takes the next 50 frames, as at an element's end.
+                keyedState_ = KeyedState::Release;
+                keyedTotal_ = std::min(keyedPosition_ + kRampFrames, kKeyedToneFrames);
+            }
+        }
+        int value = 0;
+        switch (keyedState_) {
+        case KeyedState::Straight: value = tone[keyedPosition_++]; break;
+        case KeyedState::Release:
+        case KeyedState::Element:
+            value = keyedSample(tone, keyedPosition_, keyedTotal_);
+            if (++keyedPosition_ == keyedTotal_) {
+                if (keyedState_ == KeyedState::Element) {
+                    keyedState_ = KeyedState::Space;
+                } else {
+                    keyedState_ = KeyedState::Silent;
+                    post(Event::Kind::ToneOff, 0, frame + 1);
+                }
+            }
+            break;
+        case KeyedState::Space:
+            --keyedSpaceLeft_;
+            break;
+        case KeyedState::Silent: break;
+        }
+        if (value != 0) {
+            for (int c = 0; c < 2; ++c) {
+                const int sum = out[2 * i + c] + value;
+                out[2 * i + c] = static_cast<std::int16_t>(std::clamp(sum, -32767, 32767));
+            }
+        }
+        // The space ends after this frame: the paddles decide what follows.
+        if (keyedState_ == KeyedState::Space && keyedSpaceLeft_ <= 0) {
+            const KeyedElement next = source->elementDone(frame + 1);
+            stats_.keyerDecisionNs.store(mixStartNs, std::memory_order_relaxed);
+            stats_.keyerDecisionFrame.store(frame + 1, std::memory_order_release);
+            if (next.present()) {
+                startElement(next, frame + 1);
+            } else {
+                keyedState_ = KeyedState::Silent;
+                post(Event::Kind::KeyerIdle, 0, frame + 1);
+            }
+        }
+    }
+}
+
+void MixEngine::startElement(const KeyedElement& element, std::int64_t frame) {
+    keyedState_ = KeyedState::Element;
+    keyedPosition_ = 0;
+    keyedTotal_ = std::min(element.toneFrames, kKeyedToneFrames);
+    keyedSpaceLeft_ = element.spaceFrames;
+    post(Event::Kind::KeyerElement, static_cast<std::uint64_t>(static_cast<unsigned char>(element.sign)), frame);
 }
 
 int MixEngine::headRemainingFrames() {

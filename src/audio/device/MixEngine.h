@@ -14,11 +14,20 @@
 //    at most once per mix() and only when events were posted.
 // The GUI side never has more than kMaxQueued buffers unreleased, so neither
 // ring can overflow: each buffer yields at most one request and two events.
+//
+// Beside the buffers, a keyed voice sounds the user's keying (monitoring):
+// the straight-key tone, gated by key-down and key-up counters the GUI
+// thread bumps, and the elements of a paddle keyer (a KeyedSource) that the
+// mix asks for the next element at the exact frame the previous space ends.
+// It is added on top of the buffers (the output's pause and volume do not
+// touch it: its own ramps keep it free of clicks), and reports its tone edges and the keyer's elements and idling as
+// events on the same ring (room for kKeyedEvents beyond the buffers' share).
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 
+#include "audio/KeyedSource.h"
 #include "audio/device/SoundBuffer.h"
 #include "common/SpscRing.h"
 
@@ -29,13 +38,20 @@ public:
     static constexpr int kMaxQueued = 64;
     static constexpr int kRampFrames = 50;  // fade on drop, pause and volume changes: 2.3 ms
     static constexpr std::uint32_t kFullVolume = 0xFFFFFFFFu;
+    // Ring room for the keyed voice's events: a second of the fastest keying
+    // while the GUI thread is held up.
+    static constexpr int kKeyedEvents = 256;
 
     // `frame` is a position in the stream of frames mix() has produced since
     // the engine was made (silence included): for Started the buffer's first
     // frame, for Released the frame after its last one (-1 when it was
     // dropped before it started). Due carries the frame it was posted at.
+    // Keyed voice: ToneOn at the straight-key tone's first frame, ToneOff
+    // after its last (released, or silent after 10 s); KeyerElement at an
+    // element's first frame, its sign in `id`; KeyerIdle where the space of
+    // the keyer's last element ends.
     struct Event {
-        enum class Kind : std::uint8_t { Due, Released, Started };
+        enum class Kind : std::uint8_t { Due, Released, Started, ToneOn, ToneOff, KeyerElement, KeyerIdle };
         Kind kind = Kind::Due;
         std::uint64_t id = 0;
         std::int64_t frame = -1;
@@ -53,6 +69,10 @@ public:
         // Buffers that started after the output had run dry: 1 per playback
         // when the writer keeps up, more when a gap opened between buffers.
         std::atomic<std::int64_t> startsAfterSilence{0};
+        // The keyer's last decision at the end of a space: the steady-clock
+        // time of the mix that made it, and the frame it started.
+        std::atomic<std::int64_t> keyerDecisionNs{0};
+        std::atomic<std::int64_t> keyerDecisionFrame{-1};
     };
 
     explicit MixEngine(int leadFrames = 0) : leadFrames_(leadFrames) {}
@@ -87,6 +107,20 @@ public:
     // Low word left, high word right, 0..0xFFFF each.
     void setVolume(std::uint32_t value) { volume_.store(value, std::memory_order_release); }
     bool takeEvent(Event& event) { return events_.pop(event); }
+
+    // --- keyed voice, GUI thread, any time ---
+    // The source the keyed voice plays from (nullptr: none). The previous one
+    // may still be read by a mix already running: keep it alive until
+    // mixesFinishedSince(ticket) with the ticket this returns.
+    std::uint64_t setKeyedSource(KeyedSource* source);
+    bool mixesFinishedSince(std::uint64_t ticket) const {
+        return mixesFinished_.load(std::memory_order_acquire) >= ticket;
+    }
+    // The straight key went down or up (strictly alternating, down first).
+    // The next mix starts or releases the tone at its first frame; a press
+    // and release both within one period still give a short blip.
+    void keyDown() { keyDowns_.fetch_add(1, std::memory_order_release); }
+    void keyUp() { keyUps_.fetch_add(1, std::memory_order_release); }
 
     // --- audio thread ---
     void mix(std::int16_t* out, int frames);
@@ -131,11 +165,13 @@ private:
     void removeAt(int index);
     void checkLead();
     void post(Event::Kind kind, std::uint64_t id, std::int64_t frame = -1);
+    void mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std::int64_t mixStartNs);
+    void startElement(const KeyedElement& element, std::int64_t frame);
     std::int64_t framePosition() const { return streamFrames_.load(std::memory_order_relaxed) + mixed_; }
 
     // Shared with the GUI thread.
     SpscRing<Request, kMaxQueued> requests_;
-    SpscRing<Event, 4 * kMaxQueued> events_;
+    SpscRing<Event, 4 * kMaxQueued + kKeyedEvents> events_;
     // Low 32 bits: id of the last buffer started; high 32 bits: ids up to
     // this one may no longer start.
     std::atomic<std::uint64_t> startGate_{0};
@@ -144,6 +180,11 @@ private:
     std::array<std::atomic<std::uint64_t>, kRoles> roleGeneration_{};
     std::atomic<bool> paused_{false};
     std::atomic<std::uint32_t> volume_{kFullVolume};
+    std::atomic<KeyedSource*> keyedSource_{nullptr};
+    std::atomic<std::uint64_t> mixesBegun_{0};
+    std::atomic<std::uint64_t> mixesFinished_{0};
+    std::atomic<std::uint32_t> keyDowns_{0};
+    std::atomic<std::uint32_t> keyUps_{0};
     Stats stats_;
 
     // Set while stopped.
@@ -162,6 +203,16 @@ private:
     bool posted_ = false;
     int mixed_ = 0;  // frames already produced by the running mix()
     bool ranDry_ = true;  // silence went out since the last buffer ended
+
+    // Keyed voice, audio thread only.
+    enum class KeyedState : std::uint8_t { Silent, Straight, Release, Element, Space };
+    KeyedState keyedState_ = KeyedState::Silent;
+    int keyedPosition_ = 0;  // frames into the tone
+    int keyedTotal_ = 0;     // frames of the element, or of the released straight tone
+    int keyedSpaceLeft_ = 0;
+    std::uint32_t keyDownsSeen_ = 0;
+    bool straightPending_ = false;  // a key-down not sounded yet
+    KeyedElement pendingElement_{};  // returned while the straight tone sounded
 };
 
 }  // namespace velumi

@@ -48,6 +48,8 @@ constexpr int kClockBlockCallbacks = 128;
 // libpulse takes the server-side buffer of a new stream from this variable
 // when it is set, in place of the one SDL asks for (one callback period).
 constexpr const char* kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
+// We set the variable ourselves (a user's own value is never touched).
+std::atomic<bool> ownLatencyVariable{false};
 
 // Set once a call into the sound library did not come back in time: the
 // library is then stuck behind a lock or a thread that waits for the server,
@@ -90,6 +92,12 @@ SdlSoundOutput::SdlSoundOutput(QObject* parent) : EngineSoundOutput(parent) {
     watchdog_ = new QTimer(this);
     watchdog_->setInterval(kWatchdogIntervalMs);
     connect(watchdog_, &QTimer::timeout, this, &SdlSoundOutput::checkDevice);
+    // Played text has been heard to its end: live keying gets its short
+    // buffer back (not from inside the report).
+    connect(this, &SoundOutput::bufferEnded, this, [this] {
+        if (liveKeying_ && !openedLive_ && !sounding())
+            QTimer::singleShot(0, this, &SdlSoundOutput::followBufferingWish);
+    });
 }
 
 void SdlSoundOutput::setIdleSleepMs(int ms) {
@@ -164,13 +172,15 @@ int SdlSoundOutput::open(int index) {
 }
 
 int SdlSoundOutput::openDevice() {
-    SDL_AudioSpec want = wantedSpec(requestedCallbackFrames_, &SdlSoundOutput::audioCallback, this);
+    const bool live = wantLiveBuffering();
+    const int periodFrames = live ? liveCallbackFrames_ : requestedCallbackFrames_;
+    const int bufferMs = live ? liveBufferMs_ : deviceBufferMs_;
+    SDL_AudioSpec want = wantedSpec(periodFrames, &SdlSoundOutput::audioCallback, this);
     SDL_AudioSpec have{};
-    // A user's own PULSE_LATENCY_MSEC is left as it is. Ours stays set once
-    // made: taking it away again while SDL's and libpulse's threads read
-    // the environment would race with them (a crash seen in getenv).
-    if (deviceBufferMs_ > 0 && std::getenv(kPulseLatencyVariable) == nullptr)
-        setenv(kPulseLatencyVariable, std::to_string(deviceBufferMs_).c_str(), 0);
+    // One period's buffer, when ours is already set, is asked for by value.
+    setServerBufferVariable(bufferMs > 0 ? bufferMs
+                                         : static_cast<int>((std::int64_t{periodFrames} * 1000 + kSampleRate - 1) /
+                                                            kSampleRate));
     // No allowed changes: SDL converts if the device wants another format.
     // Opening waits for the server: bounded. A device that opens after the
     // time-out is closed by the same thread, as nobody wants it any more.
@@ -204,8 +214,7 @@ int SdlSoundOutput::openDevice() {
     // first frame has three quarters of the buffer ahead of it. Measured on
     // the null sink: within 0.3 ms of the recorded tone edges once the clock
     // has settled (see README).
-    const std::int64_t serverBuffer =
-        deviceBufferMs_ > 0 ? std::int64_t{deviceBufferMs_} * 1000000 : framesToNs(have.samples);
+    const std::int64_t serverBuffer = bufferMs > 0 ? std::int64_t{bufferMs} * 1000000 : framesToNs(have.samples);
     latencyNs_ = serverBuffer * 3 / 4;
     lastCallbackNs_ = 0;
     blockMinNs_ = previousBlockMinNs_ = kNoAnchor;
@@ -214,6 +223,7 @@ int SdlSoundOutput::openDevice() {
 
     // SDL opens devices paused, so the callback does not run yet.
     device_ = device;
+    openedLive_ = live;
     callbackFrames_ = have.samples;
     priorityTried_ = false;
     engine().setLeadFrames(leadFramesFor(callbackFrames_));
@@ -262,8 +272,51 @@ void SdlSoundOutput::checkDevice() {
     emit lost(why);
 }
 
+// A user's own PULSE_LATENCY_MSEC is left as it is. Ours is set once and
+// from then on only given new values, never taken away: unsetting moves the
+// environment's entries while SDL's and libpulse's threads may read them (a
+// crash seen in getenv); a new value of a variable that exists only swaps
+// one pointer, and the C library keeps every string it ever set.
+void SdlSoundOutput::setServerBufferVariable(int ms) const {
+    if (ms <= 0) return;
+    const bool ours = ownLatencyVariable.load();
+    if (!ours && std::getenv(kPulseLatencyVariable) != nullptr) return;
+    const std::string value = std::to_string(ms);
+    const char* current = std::getenv(kPulseLatencyVariable);
+    if (current != nullptr && value == current) return;
+    setenv(kPulseLatencyVariable, value.c_str(), 1);
+    ownLatencyVariable = true;
+}
+
+void SdlSoundOutput::setLiveKeying(bool on) {
+    liveKeying_ = on;
+    followBufferingWish();
+    watchIdleness();
+}
+
+// Reopens the device when its buffering is not the one wanted now and
+// nothing written would be cut; a sleeping device wakes for live keying.
+void SdlSoundOutput::followBufferingWish() {
+    if (soundLibraryStuck()) return;
+    if (asleep_) {
+        if (liveKeying_) wake();
+        return;
+    }
+    if (device_ == 0 || !idle() || openedLive_ == wantLiveBuffering()) return;
+    if (!closeDevice(kLibraryTimeoutMs)) {
+        callbackFrames_ = 0;
+        clearWakeUp();
+        discardAfterStop();
+        emit lost(QStringLiteral("sound server not answering"));
+        return;
+    }
+    clearWakeUp();
+    discardAfterStop();
+    if (openDevice() != kSoundOk) asleep_ = true;  // tried again at the next write
+}
+
 void SdlSoundOutput::watchIdleness() {
-    if (idleSleepMs_ > 0 && device_ != 0 && idle())
+    if (idleSleepMs_ > 0 && device_ != 0 && idle() && !liveKeying_)
         idleTimer_->start(idleSleepMs_);
     else
         idleTimer_->stop();
@@ -306,6 +359,13 @@ int SdlSoundOutput::write(const SoundBufferPtr& buffer) {
     if (asleep_) {
         const int woken = wake();
         if (woken != kSoundOk) return woken;
+    }
+    // Played text gets the normal buffer: it is about to stop being idle.
+    if (device_ != 0 && openedLive_ && idle()) {
+        liveKeying_ = false;
+        followBufferingWish();
+        liveKeying_ = true;
+        if (device_ == 0) return kSoundInvalidHandle;
     }
     idleTimer_->stop();
     const int result = EngineSoundOutput::write(buffer);

@@ -81,6 +81,24 @@ public:
     void setDeviceBufferMs(int ms) { deviceBufferMs_ = ms; }
     int deviceBufferMs() const { return deviceBufferMs_; }
 
+    // Live keying (monitoring): while on and nothing written is playing, the
+    // device runs with kLiveCallbackFrames periods and a kLiveBufferMs server
+    // buffer, so a key press is heard within about ten milliseconds, and it
+    // never goes to sleep. A written buffer brings the normal buffering back
+    // first (a reopen of a few milliseconds); once played out, the live one
+    // returns. See README for the measured figures.
+    static constexpr int kLiveCallbackFrames = 128;
+    static constexpr int kLiveBufferMs = 0;
+    void setLiveKeying(bool on) override;
+    // Other live buffering, for measurements; applies at the next reopen.
+    void setLiveBuffering(int callbackFrames, int bufferMs) {
+        liveCallbackFrames_ = callbackFrames;
+        liveBufferMs_ = bufferMs;
+    }
+    bool liveKeying() const { return liveKeying_; }
+    // The device is open with the live buffering now.
+    bool liveBufferingActive() const { return device_ != 0 && openedLive_; }
+
     // Estimated from the buffering asked for (SDL has no latency query for
     // most backends) and checked against recordings of the sound server.
     qint64 latencyNs() const override { return latencyNs_; }
@@ -101,6 +119,7 @@ public:
     // Diagnostics for benchmarks.
     int callbackFrames() const { return callbackFrames_; }
     const MixEngine::Stats& mixStats() const { return engine().stats(); }
+    bool heardNsOfStreamFrame(std::int64_t frame, std::int64_t& ns) const { return heardNsOfFrame(frame, ns); }
     ThreadPriority audioThreadPriority() const {
         return static_cast<ThreadPriority>(audioThreadPriority_.load(std::memory_order_relaxed));
     }
@@ -122,6 +141,9 @@ private:
     bool listenForWakeUps();
     void clearWakeUp();
     void onWakeUp();
+    bool wantLiveBuffering() const { return liveKeying_ && idle() && !sounding(); }
+    void followBufferingWish();
+    void setServerBufferVariable(int ms) const;
 
     std::uint32_t device_ = 0;
     int requestedCallbackFrames_ = kCallbackFrames;
@@ -140,6 +162,10 @@ private:
     bool devicePaused_ = false;
     bool priorityTried_ = false;  // audio thread only
     int deviceBufferMs_ = kPlaybackBufferMs;
+    bool liveKeying_ = false;
+    int liveCallbackFrames_ = kLiveCallbackFrames;
+    int liveBufferMs_ = kLiveBufferMs;
+    bool openedLive_ = false;
     qint64 latencyNs_ = 0;
     // The playback clock (see followClock()): audio thread, then published.
     static constexpr std::int64_t kNoAnchor = INT64_MAX;

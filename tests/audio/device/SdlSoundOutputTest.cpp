@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+
 #include "audio/support/QtTestApp.h"
 #include "audio/support/SinkCapture.h"
 #include "morse/Timing.h"
@@ -120,6 +122,91 @@ TEST_F(SdlSoundOutputTest, CloseReportsWhatWasStillQueued) {
     EXPECT_FALSE(output.inUse(*a) || output.inUse(*b));
     EXPECT_TRUE(QTest::qWaitFor([&] { return reported.size() == 2; }, 1000));
     EXPECT_EQ(output.write(b), kSoundInvalidHandle);
+}
+
+
+// Live keying (monitoring) runs the device with short periods and a short
+// server buffer while nothing written plays; played text gets the normal
+// buffering back, and the live one returns once it has been heard.
+TEST_F(SdlSoundOutputTest, LiveKeyingUsesTheShortBufferWhileIdleAndTheNormalOneForPlayedText) {
+    SdlSoundOutput live;  // made after the application object, for its timers
+    ASSERT_EQ(live.open(-1), kSoundOk);
+    const int normalPeriod = live.callbackFrames();
+    const qint64 normalLatency = live.latencyNs();
+    live.setLiveKeying(true);
+    ASSERT_TRUE(live.liveBufferingActive());
+    EXPECT_EQ(live.callbackFrames(), SdlSoundOutput::kLiveCallbackFrames);
+    EXPECT_LT(live.latencyNs(), normalLatency);
+
+    bool ended = false;
+    QObject::connect(&live, &SoundOutput::bufferEnded, [&] { ended = true; });
+    const SoundBufferPtr text = makeBuffer(1, 2205);
+    ASSERT_EQ(live.write(text), kSoundOk);
+    EXPECT_FALSE(live.liveBufferingActive());
+    EXPECT_EQ(live.callbackFrames(), normalPeriod);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live.liveBufferingActive(); }, 1000));
+    // Live keying keeps the device awake: the keyed voice needs its callback.
+    live.setIdleSleepMs(50);
+    QTest::qWait(200);
+    EXPECT_FALSE(live.asleep());
+
+    live.setLiveKeying(false);
+    EXPECT_FALSE(live.liveBufferingActive());
+    EXPECT_TRUE(live.isOpen());
+    EXPECT_EQ(live.callbackFrames(), normalPeriod);
+}
+
+// A keyed source that sounds an element on every fourth period and keeps
+// the keyer busy: poll() and elementDone() run on the audio thread while the
+// GUI thread swaps sources, keys and frees them.
+class BusySource final : public KeyedSource {
+public:
+    BusySource() : tone_(kKeyedToneFrames, 1000) {}
+    const std::int16_t* tone() const override { return tone_.data(); }
+    KeyedElement poll(std::int64_t) override {
+        return ++polls_ % 4 == 0 ? KeyedElement{'.', 300, 200} : KeyedElement{};
+    }
+    KeyedElement elementDone(std::int64_t) override {
+        return ++done_ % 2 == 0 ? KeyedElement{'-', 500, 100} : KeyedElement{};
+    }
+
+private:
+    std::vector<std::int16_t> tone_;
+    int polls_ = 0, done_ = 0;
+};
+
+TEST_F(SdlSoundOutputTest, KeyedSourcesAreSwappedKeyedAndFreedSafelyWhileTheCallbackRuns) {
+    SdlSoundOutput live;
+    ASSERT_EQ(live.open(-1), kSoundOk);
+    live.setLiveKeying(true);
+    int toneReports = 0, keyerReports = 0;
+    QObject::connect(&live, &EngineSoundOutput::keyedToneHeard, [&](bool, qint64) { ++toneReports; });
+    QObject::connect(&live, &EngineSoundOutput::keyerElementStarted, [&](char, qint64) { ++keyerReports; });
+    std::vector<std::weak_ptr<KeyedSource>> made;
+    for (int i = 0; i < 60; ++i) {
+        auto source = std::make_shared<BusySource>();
+        made.push_back(source);
+        live.setKeyedSource(std::move(source));
+        live.keyDown();
+        QTest::qWait(i % 7);
+        live.keyUp();
+        if (i % 3 == 0) live.setKeyedSource(nullptr);
+        QTest::qWait(i % 5);
+    }
+    QTest::qWait(100);
+    EXPECT_GT(toneReports, 0);
+    EXPECT_GT(keyerReports, 0);
+    live.setKeyedSource(nullptr);
+    // Every source but the last few is gone already; all are once the
+    // callback has run again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            live.setKeyedSource(nullptr);
+            return std::none_of(made.begin(), made.end(), [](const auto& w) { return !w.expired(); });
+        },
+        1000));
+    EXPECT_EQ(live.mixStats().lostEvents.load(), 0);
 }
 
 }  // namespace
