@@ -3,6 +3,8 @@
 // would; Quit and Stop with a panel open; every menu command answers.
 
 #include <QAction>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include "app/StopControl.h"
 #include "app/SoundControls.h"
 #include "app/support/MainWindowFixture.h"
+#include "audio/device/TestSoundCapture.h"
 #include "audio/support/ToneRuns.h"
 #include "morse/ui/LocalCharacterPanel.h"
 #include "morse/ui/ShortcutPanel.h"
@@ -203,10 +206,36 @@ TEST_F(TimingAndSoundWindowsTest, EveryMenuCommandAnswers) {
     for (QAction* action : commands)
         EXPECT_GE(handlers(action), 1) << action->objectName().toStdString();
 
+    // A command of a feature not built yet says so (any such command does).
+    MessageDialog::takeShownTexts();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    form.menus().action(QStringLiteral("MenuImportLessons"))->trigger();
+    EXPECT_EQ(MessageDialog::takeShownTexts(), (QStringList{QStringLiteral("Import lessons is not available yet.")}));
+}
+
+// Tools > Sound card: refused while something plays, else the panel with
+// the capture and output devices.
+TEST_F(TimingAndSoundWindowsTest, SoundCardCommandShowsThePanelUnlessSomethingPlays) {
+    MainWindow& form = start();
+    auto capture = std::make_unique<TestSoundCapture>();
+    capture->setDeviceNames({QStringLiteral("Mic"), QStringLiteral("USB In")});
+    form.setSoundCapture(std::move(capture));
+    QWidget* panel = named<QWidget>(form, "PanelCarteSon");
+
+    form.sequencer().playQueue.append("e");
     MessageDialog::takeShownTexts();
     MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
     form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
-    EXPECT_EQ(MessageDialog::takeShownTexts(), (QStringList{QStringLiteral("Sound card is not available yet.")}));
+    EXPECT_EQ(MessageDialog::takeShownTexts(),
+              (QStringList{QStringLiteral("Stop playing before changing sound card !")}));
+    EXPECT_FALSE(panel->isVisible());
+
+    form.sequencer().playQueue.clear();
+    form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(named<QComboBox>(form, "ComboBoxChoixIn")->itemText(1), QStringLiteral("USB In"));
+    EXPECT_EQ(named<QComboBox>(form, "ComboBoxChoixOut")->count(), form.sequencer().output().deviceNames().size());
+    EXPECT_TRUE(named<QRadioButton>(form, "RadioButtonCarteWin")->isChecked());
 }
 
 }  // namespace

@@ -329,9 +329,40 @@ TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
               fileWith({"SPEED=12", "SPACE=1", "SPACEW=1", "SPACEWF=0", "SPACEL=0", "SPACEB=3", "LANGUAGE=E",
                         "LEVEL=-12", "RANDOM_COUNT=250", "WORDS=5", "MIXED=OFF", "VVVVV=OFF", "RANDOM=6", "COM=0",
                         "NOISE_LEVEL=10", "QSB_LEVEL=10", "QSB_SPEED=6", "NOISE_BW=8", "NOTE=800", "MSG=73 de Q7XTR",
-                        "PTT=0", "CW=0", "TXDELAY=100", "LPT=0", "PIN=0", "LOGIC=P", "OSOUND=-1", "LCASE=0",
+                        "PTT=0", "CW=0", "TXDELAY=100", "LPT=0", "PIN=0", "LOGIC=P", "ISOUND=-1", "OSOUND=-1", "LCASE=0",
                         "LASTCHOICE=1", "WINPOS=2,2", "DRIFT=10,1300,300", "BR_NOISE=0", "BR_QSB=0", "BR_DRIFT=0",
                         "WINDIM=597,764", "BPERTIME=5", "STAYONTOP=0", "MENUHIDE=0", "MENUSHOW=0"}));
+}
+
+// The chosen devices are found by name when their order changed, an absent
+// one gives the default with a notice in the window, and the choice stays
+// in the file for when the device is back.
+TEST_F(SettingsBindingTest, SoundDevicesAreFoundByNameOrFallBackWithANotice) {
+    struct Case {
+        const char* why;
+        std::string lines;
+        int opened;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"the system chooses", "OSOUND=-1\r\n", -1, QString()},
+        {"moved to another index", "OSOUND=0\r\nOSOUNDNAME=Headset\r\n", 1, QString()},
+        {"an old file: the index", "OSOUND=1\r\n", 1, QString()},
+        {"unplugged", "OSOUND=1\r\nOSOUNDNAME=USB Dongle\r\n", -1,
+         QStringLiteral("The playback device \"USB Dongle\" is not present: the system's default is used.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        putIni(std::string(kHeader) + c.lines);
+        output_.clearCalls();
+        MainWindow& form = start();
+        ASSERT_FALSE(output_.calls().empty());
+        EXPECT_EQ(output_.calls().front().argument, c.opened);
+        auto* label = form.findChild<QLabel*>(QStringLiteral("LabelSettingsNotice"));
+        EXPECT_EQ(label ? label->text() : QString(), c.notice);
+        const std::string written = quit(form);
+        EXPECT_NE(written.find(c.lines), std::string::npos) << "the choice is kept: " << written;
+    }
 }
 
 // The sound windows own their keys: a value goes through the window's
