@@ -20,33 +20,35 @@ bool convertToCaptureFrames(const float* samples, std::size_t frames, int channe
         error = "no channels or no sample rate";
         return false;
     }
-    // Stereo first: which channels are kept is the decoder's rule, not a
-    // mix-down (SDL would mix the centre of a surround file into both).
-    std::vector<float> stereo(2 * frames);
-    for (std::size_t f = 0; f < frames; ++f) {
-        const float* frame = samples + f * static_cast<std::size_t>(channels);
-        stereo[2 * f] = frame[0];
-        stereo[2 * f + 1] = channels > 1 ? frame[1] : frame[0];
-    }
     const std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
         SDL_NewAudioStream(AUDIO_F32SYS, 2, rate, AUDIO_F32SYS, 2, kCaptureRate), &SDL_FreeAudioStream);
     if (!stream) {
         error = std::string("SDL cannot convert this sound: ") + SDL_GetError();
         return false;
     }
-    // In pieces: SDL's put takes an int byte count.
-    constexpr std::size_t kPieceFrames = 1 << 16;
-    std::vector<float> converted;
-    std::vector<float> piece(2 * 4096);
+    out.reserve(static_cast<std::size_t>(static_cast<double>(frames) * kCaptureRate / rate + 64) * 2);
+    // In pieces, so that no second copy of the whole sound is made.
+    constexpr std::size_t kPieceFrames = 8192;
+    std::vector<float> stereo(2 * kPieceFrames);
+    std::vector<float> converted(2 * kPieceFrames);
     auto drain = [&] {
         int got = 0;
-        while ((got = SDL_AudioStreamGet(stream.get(), piece.data(), static_cast<int>(piece.size() * sizeof(float)))) >
-               0)
-            converted.insert(converted.end(), piece.begin(), piece.begin() + got / static_cast<int>(sizeof(float)));
+        while ((got = SDL_AudioStreamGet(stream.get(), converted.data(),
+                                         static_cast<int>(converted.size() * sizeof(float)))) > 0) {
+            const auto count = static_cast<std::size_t>(got) / sizeof(float);
+            for (std::size_t i = 0; i < count; ++i) out.push_back(captureSampleFromFloat(converted[i]));
+        }
     };
     for (std::size_t f = 0; f < frames; f += kPieceFrames) {
         const std::size_t count = std::min(kPieceFrames, frames - f);
-        if (SDL_AudioStreamPut(stream.get(), stereo.data() + 2 * f, static_cast<int>(count * 2 * sizeof(float))) != 0) {
+        // Stereo first: which channels are kept is the decoder's rule, not
+        // a mix-down (SDL would mix a surround file's centre into both).
+        for (std::size_t k = 0; k < count; ++k) {
+            const float* frame = samples + (f + k) * static_cast<std::size_t>(channels);
+            stereo[2 * k] = frame[0];
+            stereo[2 * k + 1] = channels > 1 ? frame[1] : frame[0];
+        }
+        if (SDL_AudioStreamPut(stream.get(), stereo.data(), static_cast<int>(count * 2 * sizeof(float))) != 0) {
             error = std::string("SDL cannot convert this sound: ") + SDL_GetError();
             return false;
         }
@@ -54,8 +56,6 @@ bool convertToCaptureFrames(const float* samples, std::size_t frames, int channe
     }
     SDL_AudioStreamFlush(stream.get());
     drain();
-    out.resize(converted.size());
-    std::transform(converted.begin(), converted.end(), out.begin(), captureSampleFromFloat);
     return true;
 }
 

@@ -64,6 +64,7 @@ AudioFilterWindow::AudioFilterWindow(QWidget* mainWindow)
     layout->addWidget(note, 3, 0, 1, 4);
     layout->addWidget(help_, 4, 3);
     layout->setColumnStretch(0, 1);
+    layout->setRowStretch(5, 1);
 
     connect(center_, &UpDown::changed, this, [this] { emit filterChanged(centerHz(), bandwidthHz()); });
     connect(bandwidth_, &UpDown::changed, this, [this] { emit filterChanged(centerHz(), bandwidthHz()); });
