@@ -238,5 +238,42 @@ TEST_F(TimingAndSoundWindowsTest, SoundCardCommandShowsThePanelUnlessSomethingPl
     EXPECT_TRUE(named<QRadioButton>(form, "RadioButtonCarteWin")->isChecked());
 }
 
+// OK with other devices: monitoring gives way to the Alphabet, capture
+// closes, the output reopens on the chosen one, and both are kept by name.
+TEST_F(TimingAndSoundWindowsTest, ChoosingOtherDevicesReopensTheOutputOnTheChosenOne) {
+    output_.setDeviceNames({QStringLiteral("Speakers"), QStringLiteral("Headset")});
+    MainWindow& form = start();
+    auto owned = std::make_unique<TestSoundCapture>();
+    TestSoundCapture& capture = *owned;
+    capture.setDeviceNames({QStringLiteral("Mic"), QStringLiteral("USB In")});
+    form.setSoundCapture(std::move(owned));
+    ASSERT_EQ(capture.open(0), kSoundOk);
+    form.modeCommand(Mode::Monitoring);
+
+    form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
+    named<QRadioButton>(form, "RadioButtonCarteMoi")->setChecked(true);
+    named<QComboBox>(form, "ComboBoxChoixIn")->setCurrentIndex(1);
+    named<QComboBox>(form, "ComboBoxChoixOut")->setCurrentIndex(1);
+    output_.clearCalls();
+    named<QPushButton>(form, "BitBtnOKCarteSon")->click();
+
+    EXPECT_EQ(form.currentMode(), Mode::Alphabet);
+    EXPECT_FALSE(capture.isOpen());
+    const auto opens = std::count_if(output_.calls().begin(), output_.calls().end(),
+                                     [](const auto& call) { return call.op == TestSoundOutput::Op::Open; });
+    EXPECT_EQ(opens, 1);
+    const auto open = std::find_if(output_.calls().begin(), output_.calls().end(),
+                                   [](const auto& call) { return call.op == TestSoundOutput::Op::Open; });
+    ASSERT_NE(open, output_.calls().end());
+    EXPECT_EQ(open->argument, 1);
+    EXPECT_EQ(form.state().soundDevices, (SoundDeviceSelection{{1, "USB In"}, {1, "Headset"}}));
+
+    // The same choice again reopens nothing.
+    output_.clearCalls();
+    form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
+    named<QPushButton>(form, "BitBtnOKCarteSon")->click();
+    EXPECT_TRUE(output_.calls().empty());
+}
+
 }  // namespace
 }  // namespace velumi
