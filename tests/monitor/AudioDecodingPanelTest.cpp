@@ -108,6 +108,31 @@ TEST_F(AudioDecodingPanelTest, DeliveredSoundIsDecodedIntoTheMonitorWithItsLevel
     EXPECT_FALSE(decoding.running());
 }
 
+// The chosen input is found by name; an absent one gives the default and
+// one notice, however often decoding restarts.
+TEST_F(AudioDecodingPanelTest, TheChosenInputIsFoundByNameOrTheDefaultServesWithOneNotice) {
+    capture.setDeviceNames({QStringLiteral("Mic"), QStringLiteral("USB In")});
+    QSignalSpy notices(&decoding, &AudioDecoding::notice);
+    struct Case {
+        StoredDevice stored;
+        int opened;
+        int notices;
+    };
+    const Case cases[] = {{{}, -1, 0}, {{0, "USB In"}, 1, 0}, {{1, "Headset"}, -1, 1}, {{1, ""}, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.name);
+        decoding.setInputDevice(c.stored);
+        ASSERT_TRUE(decoding.start());
+        ASSERT_TRUE(decoding.start()) << "after a playback";
+        EXPECT_EQ(capture.openedIndices().back(), c.opened);
+        EXPECT_EQ(decoding.inputDevice(), c.opened);
+        ASSERT_EQ(notices.size(), c.notices);
+        if (c.notices)
+            EXPECT_EQ(notices.takeFirst().at(0).toString(),
+                      QStringLiteral("The recording device \"Headset\" is not present: the system's default is used."));
+    }
+}
+
 TEST_F(AudioDecodingPanelTest, FailuresAndLostDevicesReachTheErrorPanelAndTheMessages) {
     QSignalSpy warnings(&decoding, &AudioDecoding::warning);
     QSignalSpy notices(&decoding, &AudioDecoding::notice);

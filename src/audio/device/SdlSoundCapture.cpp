@@ -113,7 +113,9 @@ int SdlSoundCapture::openDevice(const QByteArray& name) {
     silentChecks_ = 0;
     // SDL opens devices paused. Starting waits for the server too.
     if (!runSdlCallWithin(kSdlLibraryTimeoutMs, [device] { SDL_PauseAudioDevice(device, 0); })) {
+        // Abandoned with the stuck library: its callback may yet run.
         device_ = 0;
+        (void)ring_.release();
         SDL_FreeAudioStream(converter_);
         converter_ = nullptr;
         return kSoundNoDriver;

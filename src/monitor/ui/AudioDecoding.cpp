@@ -1,11 +1,21 @@
 #include "monitor/ui/AudioDecoding.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace velumi {
 
 AudioDecoding::AudioDecoding(SoundCapture& capture, CharacterOutput& output, MonitorView& view, QObject* parent)
     : QObject(parent), capture_(capture), decoder_(output, view) {
     connect(&capture_, &SoundCapture::blocksReady, this, &AudioDecoding::takeBlocks);
     connect(&capture_, &SoundCapture::lost, this, &AudioDecoding::onLost);
+}
+
+void AudioDecoding::setInputDevice(const StoredDevice& device) {
+    if (device == storedInput_) return;
+    storedInput_ = device;
+    fallbackTold_ = false;
 }
 
 bool AudioDecoding::start() {
@@ -15,6 +25,15 @@ bool AudioDecoding::start() {
     decoder_.captureClosed();
     // SDL's open starts the device at once, so the prepare/add/start steps
     // of the classic sequence cannot fail on their own: only the open can.
+    inputDevice_ = -1;
+    if (!storedInput_.systemChooses()) {
+        std::vector<std::string> names;
+        for (const QString& name : capture_.deviceNames()) names.push_back(name.toStdString());
+        const ResolvedDevice found = resolveStoredDevice(names, storedInput_);
+        inputDevice_ = found.index;
+        if (found.fellBack && !std::exchange(fallbackTold_, true))
+            emit notice(QString::fromStdString(deviceFallbackNotice("recording", storedInput_)));
+    }
     const int result = capture_.open(inputDevice_);
     if (result != kSoundOk) {
         fail(result, CaptureStep::Open);

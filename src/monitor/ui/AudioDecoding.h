@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "audio/SoundDeviceChoice.h"
 #include "audio/device/SoundCapture.h"
 #include "monitor/AudioDecoder.h"
 
@@ -32,8 +33,11 @@ public:
     const AudioDecoder& decoder() const { return decoder_; }
     SoundCapture& capture() { return capture_; }
 
-    // The input device for the next start (-1: the system's default).
-    void setInputDevice(int index) { inputDevice_ = index; }
+    // The chosen input device (ProgramState::soundDevices.input), found by
+    // name in the capture's list at every start; when it is absent the
+    // default serves and notice() tells so, once per choice.
+    void setInputDevice(const StoredDevice& device);
+    // The index the last start opened (-1: the system's default).
     int inputDevice() const { return inputDevice_; }
     // Called before capture opens: playback is not available while
     // capturing (the owner resets and closes the sound output).
@@ -72,6 +76,8 @@ private:
     std::function<void()> closeOutput_;
     QString cantOpenText_ = QStringLiteral("Can't open the sound card !");
     std::array<std::uint8_t, SoundCapture::kBlockBytes> block_{};
+    StoredDevice storedInput_;
+    bool fallbackTold_ = false;
     int inputDevice_ = -1;
     std::int64_t blocks_ = 0;
 };
