@@ -127,9 +127,10 @@ TEST_F(AudioDecodingPanelTest, TheChosenInputIsFoundByNameOrTheDefaultServesWith
         EXPECT_EQ(capture.openedIndices().back(), c.opened);
         EXPECT_EQ(decoding.inputDevice(), c.opened);
         ASSERT_EQ(notices.size(), c.notices);
-        if (c.notices)
+        if (c.notices) {
             EXPECT_EQ(notices.takeFirst().at(0).toString(),
                       QStringLiteral("The recording device \"Headset\" is not present: the system's default is used."));
+        }
     }
 }
 

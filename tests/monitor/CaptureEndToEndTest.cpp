@@ -269,7 +269,9 @@ TEST_F(CaptureEndToEnd, AServerThatDiesIsReportedOnceAndCaptureWorksWhenItIsBack
     const int blocksBefore = listener.blocks;
     EXPECT_TRUE(spinUntil(4000, [&] { return listener.blocks > blocksBefore + 2; })) << "capture delivers again";
     ASSERT_LE(losses.size(), 2u);
-    if (losses.size() == 2) EXPECT_TRUE(losses[1].second);
+    if (losses.size() == 2) {
+        EXPECT_TRUE(losses[1].second);
+    }
 }
 
 }  // namespace
