@@ -3,6 +3,7 @@
 // shell keep for themselves.
 
 #include <QString>
+#include <QStringList>
 
 #include "modes/ProgramState.h"
 
@@ -17,7 +18,8 @@ struct MainState : ProgramState {
     QString dataFolder;             // downloaded copies, with its trailing '/'
     int screenPixelsPerInch = 96;
     QString chosenCharacters = QStringLiteral(" ");  // none chosen
-    int outputDeviceId = -1;        // OSOUND: -1 lets the system choose
+    int outputDeviceId = -1;        // the output device opened (soundDevices.output found); -1: the default
+    QStringList deviceNotices;      // a chosen device was absent at start: one line each
 };
 
 }  // namespace velumi

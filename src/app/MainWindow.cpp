@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -38,6 +39,9 @@
 #include "audio/ui/FadingWindow.h"
 #include "audio/ui/NoiseWindow.h"
 #include "audio/ui/PitchWindow.h"
+#include "audio/ui/SoundCardWindow.h"
+#include "audio/device/SdlSoundCapture.h"
+#include "monitor/ui/AudioFilterWindow.h"
 #include "morse/ui/SpacingPanel.h"
 #include "app/VolumeMixer.h"
 #include "common/ui/Beep.h"
@@ -67,6 +71,8 @@ MainWindow::MainWindow(SoundOutput& output, const QStringList& parameters, const
              [this] { quit_->terminate(QuitSequence::kFatalStatus); }}),
       sequencer_(output, state_.table, host_) {
     setObjectName(QStringLiteral("TForm1"));
+    // Touches no device before audio decoding or the sound-card panel asks.
+    capture_ = std::make_unique<SdlSoundCapture>();
     sequencer_.synth.rng.reseed(std::random_device{}());  // other noise and fading at every run
     setWindowTitle(QString::fromUtf8(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/velumi.svg")));
@@ -460,6 +466,46 @@ void MainWindow::connectSecondaryWindows() {
             [this] { showToolWindow(windows_.driftPictureWindow); });
     connect(windows_.pitchWindow, &PitchWindow::pitchChanged, windows_.driftWindow, &DriftWindow::followPitch);
     connect(windows_.pitchWindow, &PitchWindow::testRequested, this, &MainWindow::playTestLetter);
+    connect(menus_->action(QStringLiteral("MenuSoundCard")), &QAction::triggered, this, &MainWindow::soundCardCommand);
+    connect(windows_.soundCardWindow, &SoundCardWindow::chosen, this, &MainWindow::applySoundDevices);
+    connect(windows_.soundCardWindow, &SoundCardWindow::helpRequested, this, &MainWindow::helpCommand);
+    connect(menus_->action(QStringLiteral("MenuFilter")), &QAction::triggered, this,
+            [this] { showToolWindow(windows_.audioFilterWindow); });
+    connect(windows_.audioFilterWindow, &AudioFilterWindow::helpRequested, this, &MainWindow::showHelpTopic);
+}
+
+// --- sound devices ---
+
+void MainWindow::setSoundCapture(std::unique_ptr<SoundCapture> capture) { capture_ = std::move(capture); }
+
+void MainWindow::soundCardCommand() {
+    if (state_.play.textReplaying || !sequencer_.playQueue.empty() || state_.play.filePlaying ||
+        state_.play.randomRunning) {
+        MessageDialog::warn(QStringLiteral("Stop playing before changing sound card !"));
+        return;
+    }
+    windows_.soundCardWindow->showChoice(capture_->deviceNames(), sequencer_.output().deviceNames(),
+                                         state_.soundDevices);
+}
+
+void MainWindow::applySoundDevices(const SoundDeviceSelection& selection) {
+    if (currentMode() == Mode::Monitoring) {
+        modeCommand(Mode::Alphabet);
+        QCoreApplication::processEvents();
+    }
+    state_.soundDevices = selection;
+    // Reopen: capture closes (audio decoding opens it again with the new
+    // input when it starts), the output reopens on the chosen device.
+    sequencer_.captureOpen = false;
+    capture_->close();
+    std::vector<std::string> names;
+    for (const QString& name : sequencer_.output().deviceNames()) names.push_back(name.toStdString());
+    const ResolvedDevice output = resolveStoredDevice(names, selection.output);
+    state_.outputDeviceId = output.index;
+    sequencer_.output().reset();
+    sequencer_.output().close();
+    sequencer_.openOutput(output.index);
+    state_.soundUnavailable = sequencer_.noSoundDevice;
 }
 
 void MainWindow::playTestLetter() {

@@ -35,6 +35,8 @@ class QuitSequence;
 class SettingsBinding;
 class SoundControls;
 class SoundOutput;
+class SoundCapture;
+struct SoundDeviceSelection;
 class StopControl;
 class TextBoxMode;
 
@@ -79,6 +81,16 @@ public:
     // A start-up problem with the settings (`LabelSettingsNotice` in the
     // status bar, until the user closes it with its "x").
     void showStartupNotice(const QString& text);
+
+    // --- sound devices ---
+    // The capture device of audio decoding (SDL's, until a test puts its own).
+    SoundCapture& soundCapture() { return *capture_; }
+    void setSoundCapture(std::unique_ptr<SoundCapture> capture);
+    // Tools > Sound card: the choice panel, unless something plays.
+    void soundCardCommand();
+    // A new choice from the panel: monitoring is left for the Alphabet, the
+    // choice kept, and the devices reopened.
+    void applySoundDevices(const SoundDeviceSelection& selection);
 
     // --- speed and level (through their controls, as a user would) ---
     void setSpeed(int wpm);
@@ -157,6 +169,7 @@ private:
     EditingPanels* editingPanels_ = nullptr;
     SettingsBinding* settings_ = nullptr;  // velumi.ini: read during initialisation, written at quit
     std::unique_ptr<QuitSequence> quit_;
+    std::unique_ptr<SoundCapture> capture_;
     HelpWindow* help_ = nullptr;
     // The frame's size is known only once the window is on screen: the
     // requested outer size is reached then, unless the user resized first.

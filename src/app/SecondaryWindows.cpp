@@ -4,6 +4,7 @@
 #include "audio/ui/DriftPictureWindow.h"
 #include "audio/ui/NoiseWindow.h"
 #include "audio/ui/PitchWindow.h"
+#include "audio/ui/SoundCardWindow.h"
 #include "audio/ui/FadingWindow.h"
 #include "display/ui/DemoWindow.h"
 #include "display/ui/EntrySheetWindow.h"
@@ -31,7 +32,10 @@ void SecondaryWindows::createAll(QWidget* mainWindow, Synthesizer& synth, std::f
     for (QObject* child : mainWindow->children())
         if (auto* made = dynamic_cast<BeaconWindow*>(child)) beaconWindow = made;
     if (!beaconWindow) beaconWindow = new BeaconWindow(mainWindow);
-    audioFilterWindow = new AudioFilterWindow(mainWindow);
+    // The monitoring mode may have made the filter window with its panel.
+    for (QObject* child : mainWindow->children())
+        if (auto* made = dynamic_cast<AudioFilterWindow*>(child)) audioFilterWindow = made;
+    if (!audioFilterWindow) audioFilterWindow = new AudioFilterWindow(mainWindow);
     gamesWindow = new GamesWindow(mainWindow);
     noiseWindow = new NoiseWindow(synth, mainWindow);
     fadingWindow = new FadingWindow(synth, std::move(currentWpm), mainWindow);
@@ -46,6 +50,7 @@ void SecondaryWindows::createAll(QWidget* mainWindow, Synthesizer& synth, std::f
     driftPictureWindow = new DriftPictureWindow(mainWindow);
     monitorInfoWindow = new MonitorInfoWindow(mainWindow);
     zoomWindow = new ZoomWindow(mainWindow);
+    soundCardWindow = new SoundCardWindow(mainWindow);
 }
 
 std::vector<QWidget*> SecondaryWindows::inCreationOrder() const {

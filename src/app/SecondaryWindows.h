@@ -31,6 +31,7 @@ class DriftPictureWindow;
 class Synthesizer;
 class MonitorInfoWindow;
 class ZoomWindow;
+class SoundCardWindow;
 
 struct SecondaryWindows {
     PitchWindow* pitchWindow = nullptr;
@@ -52,6 +53,9 @@ struct SecondaryWindows {
     DriftPictureWindow* driftPictureWindow = nullptr;
     MonitorInfoWindow* monitorInfoWindow = nullptr;
     ZoomWindow* zoomWindow = nullptr;
+    // The sound-card panel: a panel of the main window in the classic
+    // layout, so not among the windows in creation order.
+    SoundCardWindow* soundCardWindow = nullptr;
 
     // Code that can run while the windows are being created asks these.
     bool reportExists = false;

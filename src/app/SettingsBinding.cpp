@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppFolders.h"
@@ -163,9 +164,22 @@ void SettingsBinding::ownSoundAndLanguage() {
     ownInteger(
         store_, "LEVEL", [this](int db) { parts_.sound.setLevel(db); }, [this] { return parts_.sound.level(); });
     // Read long before the output device is opened, which takes this one.
+    // The devices: by index and by name (written only when one is chosen).
+    // A value other than -1 means "I choose my Sound card".
+    SoundDeviceSelection& devices = parts_.state.soundDevices;
     ownInteger(
-        store_, "OSOUND", [this](int id) { parts_.state.outputDeviceId = id; },
-        [this] { return parts_.state.outputDeviceId; });
+        store_, "ISOUND", [&devices](int id) { devices.input.index = id < 0 ? -1 : id; },
+        [&devices] { return devices.input.index; });
+    ownInteger(
+        store_, "OSOUND", [&devices](int id) { devices.output.index = id < 0 ? -1 : id; },
+        [&devices] { return devices.output.index; });
+    for (auto [key, device] : {std::pair{"ISOUNDNAME", &devices.input}, std::pair{"OSOUNDNAME", &devices.output}})
+        ownText(
+            store_, key, [device](std::string_view name) { device->name = std::string(name); },
+            [device]() -> std::optional<std::string> {
+                if (device->name.empty()) return std::nullopt;
+                return device->name;
+            });
 }
 
 void SettingsBinding::ownWindow() {

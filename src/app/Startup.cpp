@@ -19,6 +19,9 @@
 #include "app/QuitSequence.h"
 #include "app/SettingsBinding.h"
 #include "app/SoundControls.h"
+#include "audio/SoundDeviceChoice.h"
+#include "audio/device/SoundOutput.h"
+#include "audio/playback/Sequencer.h"
 #include "common/Rounding.h"
 #include "modes/ui/MainMenu.h"
 #include "modes/ui/ModeRegistry.h"
@@ -137,7 +140,19 @@ void MainWindowStartup::resetControls() {
 bool MainWindowStartup::allocateSoundBuffers() { return parts_.sequencer.allocateBuffers(); }
 
 void MainWindowStartup::openSoundOutput() {
-    parts_.sequencer.openOutput(parts_.state.outputDeviceId);
+    // The chosen device by name (or index), else the default with a notice.
+    const StoredDevice& chosen = parts_.state.soundDevices.output;
+    int index = -1;
+    if (!chosen.systemChooses()) {
+        std::vector<std::string> names;
+        for (const QString& name : parts_.sequencer.output().deviceNames()) names.push_back(name.toStdString());
+        const ResolvedDevice found = resolveStoredDevice(names, chosen);
+        index = found.index;
+        if (found.fellBack)
+            parts_.state.deviceNotices << QString::fromStdString(deviceFallbackNotice("playback", chosen));
+    }
+    parts_.state.outputDeviceId = index;
+    parts_.sequencer.openOutput(index);
     parts_.state.soundUnavailable = parts_.sequencer.noSoundDevice;
 }
 
@@ -183,6 +198,7 @@ void Program::showSettingsProblems(bool folderCreated) {
     if (window_->settings() && window_->settings()->readStatus() == SettingsReadStatus::Unreadable)
         notices << QStringLiteral("velumi.ini could not be read: Velumi started with the default settings and will "
                                   "keep the old file as velumi.ini.unreadable-<date> when it saves.");
+    notices << window_->state().deviceNotices;
     if (!notices.isEmpty()) window_->showStartupNotice(notices.join(QLatin1Char(' ')));
 }
 

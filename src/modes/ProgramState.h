@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/PlayFlags.h"
+#include "audio/SoundDeviceChoice.h"
 #include "morse/CharacterPool.h"
 #include "morse/LocalCharacters.h"
 #include "morse/LocalMessages.h"
@@ -25,6 +26,9 @@ struct ProgramState {
     LocalMessages messages = defaultLocalMessages();
     TimingSettings timing;
     PlayFlags play;
+    // The chosen playback and recording devices (ISOUND, OSOUND and their
+    // names); the system chooses by default.
+    SoundDeviceSelection soundDevices;
 
     // What a stopped text or file leaves for Resume.
     std::string textResumeRemainder;  // Windows-1252: the unplayed rest of a Replay Text

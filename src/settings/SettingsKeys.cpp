@@ -118,6 +118,10 @@ const std::array kKeys{
     single("INSTFS", Area::Training, flag),
     single("ISOUND", Area::Audio, integer),
     single("OSOUND", Area::Audio, integer),
+    // The chosen devices' names, so that a device is found again when the
+    // order of the devices changed; ISOUND and OSOUND keep their indices.
+    single("ISOUNDNAME", Area::Audio),
+    single("OSOUNDNAME", Area::Audio),
     command("LCASE", Area::Training, flag),
     single("ZCASE", Area::Display, flag),
     single("LISTW", Area::Training),

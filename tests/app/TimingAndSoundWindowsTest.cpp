@@ -3,6 +3,8 @@
 // would; Quit and Stop with a panel open; every menu command answers.
 
 #include <QAction>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include "app/StopControl.h"
 #include "app/SoundControls.h"
 #include "app/support/MainWindowFixture.h"
+#include "audio/device/TestSoundCapture.h"
 #include "audio/support/ToneRuns.h"
 #include "morse/ui/LocalCharacterPanel.h"
 #include "morse/ui/ShortcutPanel.h"
@@ -203,10 +206,73 @@ TEST_F(TimingAndSoundWindowsTest, EveryMenuCommandAnswers) {
     for (QAction* action : commands)
         EXPECT_GE(handlers(action), 1) << action->objectName().toStdString();
 
+    // A command of a feature not built yet says so (any such command does).
+    MessageDialog::takeShownTexts();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    form.menus().action(QStringLiteral("MenuImportLessons"))->trigger();
+    EXPECT_EQ(MessageDialog::takeShownTexts(), (QStringList{QStringLiteral("Import lessons is not available yet.")}));
+}
+
+// Tools > Sound card: refused while something plays, else the panel with
+// the capture and output devices.
+TEST_F(TimingAndSoundWindowsTest, SoundCardCommandShowsThePanelUnlessSomethingPlays) {
+    MainWindow& form = start();
+    auto capture = std::make_unique<TestSoundCapture>();
+    capture->setDeviceNames({QStringLiteral("Mic"), QStringLiteral("USB In")});
+    form.setSoundCapture(std::move(capture));
+    QWidget* panel = named<QWidget>(form, "PanelCarteSon");
+
+    form.sequencer().playQueue.append("e");
     MessageDialog::takeShownTexts();
     MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
     form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
-    EXPECT_EQ(MessageDialog::takeShownTexts(), (QStringList{QStringLiteral("Sound card is not available yet.")}));
+    EXPECT_EQ(MessageDialog::takeShownTexts(),
+              (QStringList{QStringLiteral("Stop playing before changing sound card !")}));
+    EXPECT_FALSE(panel->isVisible());
+
+    form.sequencer().playQueue.clear();
+    form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(named<QComboBox>(form, "ComboBoxChoixIn")->itemText(1), QStringLiteral("USB In"));
+    EXPECT_EQ(named<QComboBox>(form, "ComboBoxChoixOut")->count(), form.sequencer().output().deviceNames().size());
+    EXPECT_TRUE(named<QRadioButton>(form, "RadioButtonCarteWin")->isChecked());
+}
+
+// OK with other devices: monitoring gives way to the Alphabet, capture
+// closes, the output reopens on the chosen one, and both are kept by name.
+TEST_F(TimingAndSoundWindowsTest, ChoosingOtherDevicesReopensTheOutputOnTheChosenOne) {
+    output_.setDeviceNames({QStringLiteral("Speakers"), QStringLiteral("Headset")});
+    MainWindow& form = start();
+    auto owned = std::make_unique<TestSoundCapture>();
+    TestSoundCapture& capture = *owned;
+    capture.setDeviceNames({QStringLiteral("Mic"), QStringLiteral("USB In")});
+    form.setSoundCapture(std::move(owned));
+    ASSERT_EQ(capture.open(0), kSoundOk);
+    form.modeCommand(Mode::Monitoring);
+
+    form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
+    named<QRadioButton>(form, "RadioButtonCarteMoi")->setChecked(true);
+    named<QComboBox>(form, "ComboBoxChoixIn")->setCurrentIndex(1);
+    named<QComboBox>(form, "ComboBoxChoixOut")->setCurrentIndex(1);
+    output_.clearCalls();
+    named<QPushButton>(form, "BitBtnOKCarteSon")->click();
+
+    EXPECT_EQ(form.currentMode(), Mode::Alphabet);
+    EXPECT_FALSE(capture.isOpen());
+    const auto opens = std::count_if(output_.calls().begin(), output_.calls().end(),
+                                     [](const auto& call) { return call.op == TestSoundOutput::Op::Open; });
+    EXPECT_EQ(opens, 1);
+    const auto open = std::find_if(output_.calls().begin(), output_.calls().end(),
+                                   [](const auto& call) { return call.op == TestSoundOutput::Op::Open; });
+    ASSERT_NE(open, output_.calls().end());
+    EXPECT_EQ(open->argument, 1);
+    EXPECT_EQ(form.state().soundDevices, (SoundDeviceSelection{{1, "USB In"}, {1, "Headset"}}));
+
+    // The same choice again reopens nothing.
+    output_.clearCalls();
+    form.menus().action(QStringLiteral("MenuSoundCard"))->trigger();
+    named<QPushButton>(form, "BitBtnOKCarteSon")->click();
+    EXPECT_TRUE(output_.calls().empty());
 }
 
 }  // namespace

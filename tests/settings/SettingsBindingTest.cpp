@@ -330,7 +330,7 @@ TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
                         "LEVEL=-12", "RANDOM_COUNT=250", "WORDS=5", "MIXED=OFF", "VVVVV=OFF", "RANDOM=6", "COM=0",
                         "MONITOR_CASE=UPPER", "MONITOR_CHANNEL=LEFT", "NOISE_LEVEL=10", "QSB_LEVEL=10",
                         "QSB_SPEED=6", "NOISE_BW=8", "NOTE=800", "DELAY=3", "PAGE=1", "QUIZ_COUNT=100",
-                        "MSG=73 de Q7XTR", "PTT=0", "CW=0", "TXDELAY=100", "LPT=0", "PIN=0", "LOGIC=P", "OSOUND=-1",
+                        "MSG=73 de Q7XTR", "PTT=0", "CW=0", "TXDELAY=100", "LPT=0", "PIN=0", "LOGIC=P", "ISOUND=-1", "OSOUND=-1",
                         "LCASE=0", "LASTCHOICE=1", "WINPOS=2,2", "DRIFT=10,1300,300", "BR_NOISE=0", "BF_NOISE=0",
                         "BR_QSB=0", "BF_QSB=0", "BR_DRIFT=0", "BF_DRIFT=0", "ABORTDELAY=0", "RESUMEDELAY=0",
                         "QUIZERROR=0", "QUIZPSEUDO=0", "KEYER=MOUSE", "DOTKEYER=DSR", "DASHKEYER=CTS",
@@ -353,6 +353,37 @@ TEST_F(SettingsBindingTest, OnlyTheHeaderIsLikeNoFileAtAll) {
                         "LESSON=atenois14lrhd25ucmw36?fy,pgq79/bv #58",
                         "LESSON=atenois14lrhd25ucmw36?fy,pgq79/bvkj80 #59",
                         "LESSON=atenois14lrhd25ucmw36?fy,pgq79/bvkj80xqz. #60"}));
+}
+
+// The chosen devices are found by name when their order changed, an absent
+// one gives the default with a notice in the window, and the choice stays
+// in the file for when the device is back.
+TEST_F(SettingsBindingTest, SoundDevicesAreFoundByNameOrFallBackWithANotice) {
+    struct Case {
+        const char* why;
+        std::string lines;
+        int opened;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"the system chooses", "OSOUND=-1\r\n", -1, QString()},
+        {"moved to another index", "OSOUND=0\r\nOSOUNDNAME=Headset\r\n", 1, QString()},
+        {"an old file: the index", "OSOUND=1\r\n", 1, QString()},
+        {"unplugged", "OSOUND=1\r\nOSOUNDNAME=USB Dongle\r\n", -1,
+         QStringLiteral("The playback device \"USB Dongle\" is not present: the system's default is used.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        putIni(std::string(kHeader) + c.lines);
+        output_.clearCalls();
+        MainWindow& form = start();
+        ASSERT_FALSE(output_.calls().empty());
+        EXPECT_EQ(output_.calls().front().argument, c.opened);
+        auto* label = form.findChild<QLabel*>(QStringLiteral("LabelSettingsNotice"));
+        EXPECT_EQ(label ? label->text() : QString(), c.notice);
+        const std::string written = quit(form);
+        EXPECT_NE(written.find(c.lines), std::string::npos) << "the choice is kept: " << written;
+    }
 }
 
 // The sound windows own their keys: a value goes through the window's

@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include "app/cli/OptionArgument.h"
+#ifdef VELUMI_SDL_CONVERSION
+#include "audio/device/SdlConversion.h"
+#endif
 #include "monitor/AudioDecoder.h"
 #include "monitor/CaptureFormat.h"
 #include "monitor/CharacterOutput.h"
@@ -147,6 +150,19 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return true;
 }
 
+// Any PCM WAV -> the decoder's 11025 Hz 8-bit stereo frames.
+bool fileToCaptureFrames(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& frames,
+                         std::string& error) {
+#ifdef VELUMI_SDL_CONVERSION
+    PcmAudio audio;
+    if (!parsePcmWav(bytes, audio, error)) return false;
+    return convertToCaptureFrames(audio.samples.data(), audio.frames(), audio.channels, audio.sampleRate, frames,
+                                  error);
+#else
+    return wavToCaptureFrames(bytes, frames, error);
+#endif
+}
+
 }  // namespace
 
 int runDecode(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& out,
@@ -177,7 +193,7 @@ int runDecode(const std::vector<std::string>& args, std::istream& standardInput,
     }
 
     std::vector<std::uint8_t> frames;
-    if (!wavToCaptureFrames(bytes, frames, error)) {
+    if (!fileToCaptureFrames(bytes, frames, error)) {
         err << "velumi-cli decode: " << (o.file == "-" ? std::string("standard input") : o.file) << ": " << error
             << "\n";
         return 2;

@@ -8,11 +8,8 @@
 #include <QTimer>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <string>
 #include <utility>
 
@@ -51,37 +48,9 @@ constexpr const char* kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
 // We set the variable ourselves (a user's own value is never touched).
 std::atomic<bool> ownLatencyVariable{false};
 
-// Set once a call into the sound library did not come back in time: the
-// library is then stuck behind a lock or a thread that waits for the server,
-// and every later call could hang as well, so none is made any more.
-std::atomic<bool> libraryStuck{false};
-
-// Runs `call` on a thread of its own and waits up to `ms` for it. On time
-// out the thread is left to finish (or hang) on its own; `call` must only
-// use what it owns. True when it finished in time.
-template <class Call>
-bool runWithin(int ms, Call call) {
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
-    };
-    auto shared = std::make_shared<Shared>();
-    std::thread([shared, call = std::move(call)]() mutable {
-        call();
-        const std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->done = true;
-        shared->finished.notify_all();
-    }).detach();
-    std::unique_lock<std::mutex> lock(shared->mutex);
-    if (shared->finished.wait_for(lock, std::chrono::milliseconds(ms), [&] { return shared->done; })) return true;
-    libraryStuck = true;
-    return false;
-}
-
 }  // namespace
 
-bool SdlSoundOutput::soundLibraryStuck() { return libraryStuck.load(); }
+bool SdlSoundOutput::soundLibraryStuck() { return sdlAudioStuck(); }
 
 SdlSoundOutput::SdlSoundOutput(QObject* parent) : EngineSoundOutput(parent) {
     eventFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -131,17 +100,8 @@ void SdlSoundOutput::setRequestedCallbackFrames(int frames) {
 
 bool SdlSoundOutput::initAudioSubsystem() const {
     if (audioInitialized_) return true;
-    if (soundLibraryStuck()) return false;
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velumi");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morse");
-    // Starting the audio subsystem also starts SDL's events, which would
-    // take SIGINT and SIGTERM from the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A failure is not kept: a sound server started later is found then.
-    // Connecting waits for the server's answer: bounded.
-    auto result = std::make_shared<std::atomic<int>>(-1);
-    if (!runWithin(kLibraryTimeoutMs, [result] { result->store(SDL_InitSubSystem(SDL_INIT_AUDIO)); })) return false;
-    audioInitialized_ = result->load() == 0;
+    audioInitialized_ = initSdlAudio();
     return audioInitialized_;
 }
 
@@ -191,7 +151,7 @@ int SdlSoundOutput::openDevice() {
     };
     auto opening = std::make_shared<Opening>();
     const QByteArray name = deviceName_;
-    const bool inTime = runWithin(kLibraryTimeoutMs, [opening, name, want] {
+    const bool inTime = runSdlCallWithin(kLibraryTimeoutMs, [opening, name, want] {
         const SDL_AudioDeviceID opened =
             SDL_OpenAudioDevice(name.isEmpty() ? nullptr : name.constData(), 0, &want, &opening->have, 0);
         opening->device = opened;
@@ -243,7 +203,7 @@ bool SdlSoundOutput::closeDevice(int waitMs) {
     device_ = 0;
     if (device == 0) return true;
     if (soundLibraryStuck()) return false;
-    return runWithin(waitMs, [device] { SDL_CloseAudioDevice(device); });
+    return runSdlCallWithin(waitMs, [device] { SDL_CloseAudioDevice(device); });
 }
 
 // GUI thread, every kWatchdogIntervalMs while a device is open: a device

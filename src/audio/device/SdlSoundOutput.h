@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "audio/device/EngineSoundOutput.h"
+#include "audio/device/SdlLibrary.h"
 #include "audio/device/ThreadPriority.h"
 
 #include <QByteArray>
@@ -105,7 +106,7 @@ public:
 
     // Longest wait for the sound library on the GUI thread (open, close,
     // start): beyond it the server counts as not answering.
-    static constexpr int kLibraryTimeoutMs = 1000;
+    static constexpr int kLibraryTimeoutMs = kSdlLibraryTimeoutMs;
     // A device whose callback has not run for this long is lost.
     static constexpr int kLostAfterMs = 1000;
     static constexpr int kWatchdogIntervalMs = 100;

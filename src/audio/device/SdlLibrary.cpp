@@ -1,0 +1,30 @@
+#include "audio/device/SdlLibrary.h"
+
+#include <SDL.h>
+
+#include <atomic>
+
+namespace velumi {
+
+namespace {
+std::atomic<bool> libraryStuck{false};
+}  // namespace
+
+bool sdlAudioStuck() { return libraryStuck.load(); }
+void markSdlAudioStuck() { libraryStuck = true; }
+
+bool initSdlAudio() {
+    if (sdlAudioStuck()) return false;
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velumi");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morse");
+    // Starting the audio subsystem also starts SDL's events, which would
+    // take SIGINT and SIGTERM from the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Connecting waits for the server's answer: bounded.
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    if (!runSdlCallWithin(kSdlLibraryTimeoutMs, [result] { result->store(SDL_InitSubSystem(SDL_INIT_AUDIO)); }))
+        return false;
+    return result->load() == 0;
+}
+
+}  // namespace velumi
