@@ -14,6 +14,15 @@ namespace velumi {
 
 class ModeRegistry {
 public:
+    ModeRegistry() = default;
+    ModeRegistry(const ModeRegistry&) = delete;
+    ModeRegistry& operator=(const ModeRegistry&) = delete;
+    // Newest first: a controller may hold references to those registered
+    // before it (the monitoring mode to transmit keying), never the reverse.
+    ~ModeRegistry() {
+        while (!controllers_.empty()) controllers_.pop_back();
+    }
+
     // Registers a controller made with `arguments`; returns it for the
     // registrations that need it. A mode may be run by one controller only.
     template <class Controller, class... Arguments>
