@@ -429,6 +429,31 @@ TEST_F(MonitoringModeTest, MousePressWithCtrlOrAnAudioChannelExplains) {
     EXPECT_TRUE(sidetone_->toneEdges.empty());
 }
 
+// A straight key holds the transmitter's CW line down while it is pressed,
+// and lets it go on release; choosing a dual key while it is held lets go.
+TEST_F(MonitoringModeTest, StraightKeyHoldsTheCwLineWhilePressed) {
+    writeSettings("COM=1\nCOMDEV=/dev/ttyS0\nCW=2\n");
+    MainWindow& form = startShown();
+    enter(form, "RadioButtonKeyerMouse", "RadioButtonSimpleKey");
+    auto* picture = named<QWidget>(form, "ImageKey");
+    const auto rtsBecomes = [this](bool keyed) {
+        // The lines move on the keying thread.
+        for (int i = 0; i < 200 && lines_.isKeyed(OutputLine::Rts) != keyed; ++i) QTest::qWait(5);
+        return lines_.isKeyed(OutputLine::Rts) == keyed;
+    };
+    QTest::mousePress(picture, Qt::LeftButton);
+    EXPECT_TRUE(rtsBecomes(true));
+    QTest::mouseRelease(picture, Qt::LeftButton);
+    EXPECT_TRUE(rtsBecomes(false));
+
+    QTest::mousePress(picture, Qt::LeftButton);
+    EXPECT_TRUE(rtsBecomes(true));
+    named<QRadioButton>(form, "RadioButtonElKeyN")->click();
+    EXPECT_TRUE(rtsBecomes(false)) << "the transmitter is not left keyed";
+    QTest::mouseRelease(picture, Qt::LeftButton);
+    EXPECT_FALSE(lines_.isKeyed(OutputLine::Rts));
+}
+
 // The serial keyer: DOT and DASH never on one line, the line labels follow
 // the contacts, power on the chosen lines with both buttons in step.
 TEST_F(MonitoringModeTest, SerialKeyerLinesLabelsAndPower) {

@@ -407,6 +407,7 @@ void MonitoringMode::chooseSource(Source source) {
     source_ = source;
     if (source == Source::LeftChannel || source == Source::RightChannel) audioChannel_ = source;
     clearPaddles();
+    if (source == Source::DualKeyNormal || source == Source::DualKeyReverse) transmit_.dualKeyChosen();
     const bool keyed = source <= Source::DualKeyReverse;
     if (keyed && monitoringShown()) {
         if (keyerPort_ == KeyerPort::Joystick && !(joystick_ && joystick_->rescan())) {

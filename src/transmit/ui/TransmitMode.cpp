@@ -467,6 +467,22 @@ void TransmitMode::startKeying(const KeyingSchedule& /*schedule*/, bool straight
     if (keying_ && straightKey) keying_->straightKeyDown();
 }
 
+void TransmitMode::keyStraightKey(bool down) {
+    if (!keying_) return;
+    if (down)
+        keying_->straightKeyDown();
+    else
+        keying_->straightKeyUp();
+}
+
+void TransmitMode::dualKeyChosen() {
+    if (!keying_) return;
+    // Forgetting a held straight key without releasing it would leave the
+    // transmitter keyed until some other release.
+    keying_->straightKeyUp();
+    keying_->dualKeyChosen();
+}
+
 void TransmitMode::cancelPendingStart() {
     pttDelay_.stop();
     pendingStart_ = nullptr;

@@ -90,9 +90,13 @@ public:
     // The PTT/CW boxes of a powered line are greyed.
     void setKeyerPower(int mask);
     int keyerPowerMask() const { return poweredMask_; }
-    // A straight key holds the CW output down while pressed (monitoring).
-    // Does nothing yet: the sidetone in the sound engine will key it.
-    void keyStraightKey(bool /*down*/) {}
+    // A straight key holds the CW output down while pressed (monitoring),
+    // from the press itself: the transmitter follows the key, not the
+    // sidetone, which is heard a few milliseconds later.
+    void keyStraightKey(bool down);
+    // A dual key generates its elements: a straight key holding the output
+    // lets it go.
+    void dualKeyChosen();
 
     // The serial device stored in the settings: the by-id name when there is
     // one, else the /dev path; empty with no port.
