@@ -209,8 +209,9 @@ TEST_F(TimingAndSoundWindowsTest, EveryMenuCommandAnswers) {
     // A command of a feature not built yet says so (any such command does).
     MessageDialog::takeShownTexts();
     MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
-    form.menus().action(QStringLiteral("MenuImportLessons"))->trigger();
-    EXPECT_EQ(MessageDialog::takeShownTexts(), (QStringList{QStringLiteral("Import lessons is not available yet.")}));
+    form.menus().action(QStringLiteral("MenuInstructor"))->trigger();
+    EXPECT_EQ(MessageDialog::takeShownTexts(),
+              (QStringList{QStringLiteral("Instructor limitations is not available yet.")}));
 }
 
 // Tools > Sound card: refused while something plays, else the panel with

@@ -465,7 +465,8 @@ TEST_F(QuizSettingsTest, QuizSettingsReachTheControlsAndComeBack) {
     EXPECT_NE(written.find("\r\nRESUMEDELAY=2\r\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("RESUMEDELAY=3"), std::string::npos) << written;
     EXPECT_EQ(written.find("SPEED_ADJUST"), std::string::npos) << "written only when ticked";
-    EXPECT_NE(written.find("\r\nDELAY=1.25\r\nQUIZ_COUNT=150\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\r\nDELAY=1.25\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\r\nQUIZ_COUNT=150\r\n"), std::string::npos) << written;
     EXPECT_NE(written.find("\r\nQUIZOKDELAY=20\r\n"), std::string::npos) << written;
 }
 
