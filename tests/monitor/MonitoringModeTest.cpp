@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -748,6 +749,29 @@ TEST_F(MonitoringModeTest, CaptureFollowsTheSourceTheModeAndPlayback) {
     const int center = filter.centerHz();
     QTest::keyClick(named<QWidget>(form, "Editcaractere"), Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(filter.centerHz(), center + 10);
+}
+
+// A capture that cannot open says so in the message dialog and shows the
+// error panel; a lost input that goes on from the default says so in the
+// status bar.
+TEST_F(MonitoringModeTest, CaptureFailuresReachTheMessageDialogAndLossesTheStatusBar) {
+    MainWindow& form = startShown();
+    MessageDialog::takeShownTexts();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    capture_->failNextOpen(kSoundError);
+    form.modeCommand(Mode::Monitoring);
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("Err 1 : Can't open the sound card !")});
+    EXPECT_TRUE(named<QLabel>(form, "PanelAudioError")->isVisible());
+    EXPECT_FALSE(form.sequencer().captureOpen);
+
+    // Choosing the channel again starts it; this time it opens.
+    named<QRadioButton>(form, "RadioButtonLeft")->click();
+    ASSERT_TRUE(capture_->isOpen());
+    EXPECT_FALSE(named<QLabel>(form, "PanelAudioError")->isVisible());
+    capture_->loseDevice(QStringLiteral("sound device lost"), true);
+    EXPECT_TRUE(form.statusBar()->currentMessage().contains(QStringLiteral("sound device lost")))
+        << form.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{});
 }
 
 }  // namespace
