@@ -40,6 +40,7 @@
 #include "audio/ui/NoiseWindow.h"
 #include "audio/ui/PitchWindow.h"
 #include "audio/ui/SoundCardWindow.h"
+#include "audio/device/ReplaceableSoundCapture.h"
 #include "audio/device/SdlSoundCapture.h"
 #include "monitor/ui/AudioFilterWindow.h"
 #include "morse/ui/SpacingPanel.h"
@@ -72,7 +73,7 @@ MainWindow::MainWindow(SoundOutput& output, const QStringList& parameters, const
       sequencer_(output, state_.table, host_) {
     setObjectName(QStringLiteral("TForm1"));
     // Touches no device before audio decoding or the sound-card panel asks.
-    capture_ = std::make_unique<SdlSoundCapture>();
+    capture_ = std::make_unique<ReplaceableSoundCapture>(std::make_unique<SdlSoundCapture>());
     sequencer_.synth.rng.reseed(std::random_device{}());  // other noise and fading at every run
     setWindowTitle(QString::fromUtf8(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/velumi.svg")));
@@ -132,7 +133,10 @@ QWidget* MainWindow::buildLeftColumn() {
 // Every other mode, its work area in one place with the others: exactly
 // one is visible at a time.
 QWidget* MainWindow::buildWorkAreas() {
-    lists_ = &velumi::registerModes(modes_, *services_, *textBox_);
+    lists_ = &velumi::registerModes(modes_, *services_, *textBox_, *capture_, [this](const QString& text) {
+        statusBar()->show();
+        statusBar()->showMessage(text, 30000);
+    });
     if (!modes_.complete()) qFatal("a mode of the Choice group has no controller");
     textBox_->typing().setLists({&lists_->alphabet(), &lists_->qCodes(), &lists_->abbreviations()});
     auto* grid = new QGridLayout(workAreaHost_);
@@ -476,7 +480,9 @@ void MainWindow::connectSecondaryWindows() {
 
 // --- sound devices ---
 
-void MainWindow::setSoundCapture(std::unique_ptr<SoundCapture> capture) { capture_ = std::move(capture); }
+SoundCapture& MainWindow::soundCapture() { return *capture_; }
+
+void MainWindow::setSoundCapture(std::unique_ptr<SoundCapture> capture) { capture_->replace(std::move(capture)); }
 
 void MainWindow::soundCardCommand() {
     if (state_.play.textReplaying || !sequencer_.playQueue.empty() || state_.play.filePlaying ||

@@ -35,6 +35,7 @@ class QuitSequence;
 class SettingsBinding;
 class SoundControls;
 class SoundOutput;
+class ReplaceableSoundCapture;
 class SoundCapture;
 struct SoundDeviceSelection;
 class StopControl;
@@ -84,7 +85,7 @@ public:
 
     // --- sound devices ---
     // The capture device of audio decoding (SDL's, until a test puts its own).
-    SoundCapture& soundCapture() { return *capture_; }
+    SoundCapture& soundCapture();
     void setSoundCapture(std::unique_ptr<SoundCapture> capture);
     // Tools > Sound card: the choice panel, unless something plays.
     void soundCardCommand();
@@ -169,7 +170,8 @@ private:
     EditingPanels* editingPanels_ = nullptr;
     SettingsBinding* settings_ = nullptr;  // velumi.ini: read during initialisation, written at quit
     std::unique_ptr<QuitSequence> quit_;
-    std::unique_ptr<SoundCapture> capture_;
+    // Audio decoding keeps a reference to it: a new device goes inside.
+    std::unique_ptr<ReplaceableSoundCapture> capture_;
     HelpWindow* help_ = nullptr;
     // The frame's size is known only once the window is on screen: the
     // requested outer size is reached then, unless the user resized first.

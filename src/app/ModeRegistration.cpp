@@ -44,7 +44,8 @@ void setKeyedSidetoneFactory(std::function<std::unique_ptr<KeyedSidetone>()> fac
     sidetoneFactory() = std::move(factory);
 }
 
-ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox) {
+ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox, SoundCapture& capture,
+                         std::function<void(const QString&)> showNotice) {
     auto& lists = modes.add<ListModes>(services, textBox.replayButton());
     auto& random = modes.add<RandomMode>(services);
     auto& lessons = modes.add<LessonsMode>(services, random);
@@ -55,7 +56,8 @@ ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMod
     modes.add<QuizMode>(services);
     auto& transmit = modes.add<TransmitMode>(services);
     // After transmit keying: the keyer's serial port and power lines are there.
-    modes.add<MonitoringMode>(services, textBox.box(), transmit, makeKeyedSidetone(services.sequencer));
+    modes.add<MonitoringMode>(services, textBox.box(), transmit, makeKeyedSidetone(services.sequencer),
+                              MonitoringMode::AudioInput{capture, std::move(showNotice)});
     lists.playback().startTransmitter = [&transmit, &services] {
         transmit.raisePttThen([&services] { services.sequencer.startNext(); });
     };

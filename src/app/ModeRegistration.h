@@ -5,11 +5,14 @@
 #include <functional>
 #include <memory>
 
+class QString;
+
 namespace velumi {
 
 class KeyedSidetone;
 class ListModes;
 class ModeRegistry;
+class SoundCapture;
 class TextBoxMode;
 struct ModeServices;
 
@@ -21,6 +24,9 @@ struct ModeServices;
 // takes the program's own.
 void setKeyedSidetoneFactory(std::function<std::unique_ptr<KeyedSidetone>()> factory);
 
-ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox);
+// `capture` is the audio decoder's input; `showNotice` puts a line in the
+// status bar.
+ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMode& textBox, SoundCapture& capture,
+                         std::function<void(const QString&)> showNotice);
 
 }  // namespace velumi

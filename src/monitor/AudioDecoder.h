@@ -165,6 +165,8 @@ public:
     // are forgotten.
     void chooseChannel(AudioChannel channel);
     AudioChannel channel() const { return channel_; }
+    // Single key was chosen: the estimates go, the channel stays.
+    void forgetEstimates() { rules_.forgetEstimates(); }
     // A slider moved (clamped to 0..127); it counts only for the chosen channel.
     void setThreshold(AudioChannel channel, int value);
     int threshold(AudioChannel channel) const { return thresholds_[static_cast<int>(channel)]; }

@@ -14,11 +14,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +33,8 @@
 #include "monitor/KeyingScript.h"
 #include "monitor/device/SdlJoystick.h"
 #include "monitor/support/FakeKeyedSidetone.h"
+#include "monitor/ui/AudioDecoding.h"
+#include "monitor/ui/AudioFilterWindow.h"
 #include "monitor/ui/MonitoringMode.h"
 #include "monitor/ui/MonitoringPanel.h"
 #include "transmit/RecordingLineBackend.h"
@@ -668,6 +672,131 @@ TEST(SdlJoystick, WithoutAPadReportsNoneAndStopsPromptly) {
     joystick.release();  // a hang here is the fault this test looks for
     joystick.release();
     EXPECT_EQ(changes, 0);
+}
+
+}  // namespace
+}  // namespace velumi::test
+
+namespace velumi::test {
+namespace {
+
+// 11025 Hz 8-bit stereo as the capture delivers it: "PARIS" keyed at 20 wpm
+// as an 800 Hz tone on the left channel only, then two seconds of silence.
+std::vector<std::uint8_t> parisOnTheLeft() {
+    const int dot = static_cast<int>(11025 * 1.2 / 20);
+    std::vector<std::uint8_t> frames;
+    std::size_t phase = 0;
+    auto add = [&](int units, bool on) {
+        for (int i = 0; i < units * dot; ++i, ++phase) {
+            const double s = on ? 100.0 * std::sin(2 * M_PI * 800.0 * static_cast<double>(phase) / 11025.0) : 0.0;
+            frames.push_back(static_cast<std::uint8_t>(128 + std::lround(s)));
+            frames.push_back(128);
+        }
+    };
+    add(3, false);
+    for (char c : std::string(".--. .- .-. .. ...")) {
+        if (c == ' ')
+            add(2, false);
+        else
+            add(c == '-' ? 3 : 1, true), add(1, false);
+    }
+    add(20, false);
+    return frames;
+}
+
+// Monitoring a channel captures from the chosen input and decodes into the
+// monitor; the other channel hears nothing of it.
+TEST_F(MonitoringModeTest, ChosenChannelIsCapturedAndDecodedIntoTheMonitor) {
+    struct Case {
+        const char* channel;
+        QString decoded;
+    };
+    for (const Case& c : {Case{"RadioButtonLeft", QStringLiteral("PARIS ")}, Case{"RadioButtonRight", QString()}}) {
+        SCOPED_TRACE(c.channel);
+        MainWindow& form = startShown();
+        capture_->setDeviceNames({QStringLiteral("Mic"), QStringLiteral("USB In")});
+        form.state().soundDevices.input = StoredDevice{1, "USB In"};
+        MessageDialog::takeShownTexts();
+        form.modeCommand(Mode::Monitoring);
+        named<QRadioButton>(form, c.channel)->click();
+        ASSERT_TRUE(capture_->isOpen());
+        EXPECT_EQ(capture_->openedIndices().back(), 1) << "the chosen input, found by name";
+        EXPECT_TRUE(form.sequencer().captureOpen) << "a playback takes the sound card back first";
+
+        const std::vector<std::uint8_t> frames = parisOnTheLeft();
+        for (std::size_t at = 0; at < frames.size(); at += 2 * SoundCapture::kBlockFrames)
+            capture_->deliver(frames.data() + at, std::min<std::size_t>(SoundCapture::kBlockFrames, (frames.size() - at) / 2));
+        EXPECT_EQ(monitorText(form), c.decoded);
+        EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{});
+        program_.reset();
+    }
+}
+
+// Capture runs only while monitoring shows a channel and nothing plays.
+TEST_F(MonitoringModeTest, CaptureFollowsTheSourceTheModeAndPlayback) {
+    MainWindow& form = startShown();
+    form.modeCommand(Mode::Monitoring);
+    named<QRadioButton>(form, "RadioButtonLeft")->click();
+    ASSERT_TRUE(capture_->isOpen());
+    MonitoringMode& mode = monitoring(form);
+
+    // The decoder learned the speed from a character; Single key forgets it
+    // and closes capture.
+    const std::vector<std::uint8_t> frames = parisOnTheLeft();
+    capture_->deliver(frames);
+    ASSERT_NE(mode.audioDecoding().decoder().estimates().dot, -1);
+    named<QRadioButton>(form, "RadioButtonSimpleKey")->click();
+    EXPECT_FALSE(capture_->isOpen());
+    EXPECT_FALSE(form.sequencer().captureOpen);
+    EXPECT_EQ(mode.audioDecoding().decoder().estimates().dot, -1);
+
+    // A channel again opens it; leaving monitoring closes it, coming back
+    // opens it.
+    named<QRadioButton>(form, "RadioButtonRight")->click();
+    EXPECT_TRUE(capture_->isOpen());
+    form.modeCommand(Mode::Alphabet);
+    EXPECT_FALSE(capture_->isOpen());
+    form.modeCommand(Mode::Monitoring);
+    EXPECT_TRUE(capture_->isOpen());
+
+    // A playback takes the sound card; its end gives it back to capture.
+    const std::size_t opensBefore = capture_->openedIndices().size();
+    form.sequencer().playQueue.append("e");
+    form.sequencer().startNext();
+    EXPECT_FALSE(capture_->isOpen());
+    playAll();
+    EXPECT_TRUE(capture_->isOpen());
+    EXPECT_EQ(capture_->openedIndices().size(), opensBefore + 1);
+
+    // CTRL+arrows in the main window move the filter while it is on.
+    AudioFilterWindow& filter = mode.audioFilterWindow();
+    filter.setFilterActive(true);
+    const int center = filter.centerHz();
+    QTest::keyClick(named<QWidget>(form, "Editcaractere"), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(filter.centerHz(), center + 10);
+}
+
+// A capture that cannot open says so in the message dialog and shows the
+// error panel; a lost input that goes on from the default says so in the
+// status bar.
+TEST_F(MonitoringModeTest, CaptureFailuresReachTheMessageDialogAndLossesTheStatusBar) {
+    MainWindow& form = startShown();
+    MessageDialog::takeShownTexts();
+    MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+    capture_->failNextOpen(kSoundError);
+    form.modeCommand(Mode::Monitoring);
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{QStringLiteral("Err 1 : Can't open the sound card !")});
+    EXPECT_TRUE(named<QLabel>(form, "PanelAudioError")->isVisible());
+    EXPECT_FALSE(form.sequencer().captureOpen);
+
+    // Choosing the channel again starts it; this time it opens.
+    named<QRadioButton>(form, "RadioButtonLeft")->click();
+    ASSERT_TRUE(capture_->isOpen());
+    EXPECT_FALSE(named<QLabel>(form, "PanelAudioError")->isVisible());
+    capture_->loseDevice(QStringLiteral("sound device lost"), true);
+    EXPECT_TRUE(form.statusBar()->currentMessage().contains(QStringLiteral("sound device lost")))
+        << form.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(MessageDialog::takeShownTexts(), QStringList{});
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ void AudioFilterWindow::ownSettings(SettingsStore& store) {
             move(rememberedPosition_);
         },
         [this] {
+            // Never placed: nothing is written, and the default (-1,-1) is
+            // what a later start reads.
+            if (rememberedPosition_.x() < 0 || rememberedPosition_.y() < 0) return std::vector<std::string>{};
             const std::array<int, 2> topLeft{rememberedPosition_.y(), rememberedPosition_.x()};
             return std::vector<std::string>{commaIntegersValue(topLeft)};
         });

@@ -1,6 +1,7 @@
 #include "monitor/ui/MonitoringMode.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 
+#include "audio/device/SoundCapture.h"
 #include "audio/playback/Sequencer.h"
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
@@ -21,6 +23,9 @@
 #include "modes/ui/MainMenu.h"
 #include "monitor/MonitorText.h"
 #include "monitor/device/SdlJoystick.h"
+#include "monitor/ui/AudioDecoding.h"
+#include "monitor/ui/AudioDecodingPanel.h"
+#include "monitor/ui/AudioFilterWindow.h"
 #include "monitor/ui/MonitorInfoWindow.h"
 #include "monitor/ui/MonitoringPanel.h"
 #include "settings/SettingsOwners.h"
@@ -59,6 +64,20 @@ const QString kChooseMouseUse = QStringLiteral(
 
 std::size_t index(MonitoringMode::Source s) { return static_cast<std::size_t>(s); }
 
+std::optional<AudioChannel> audioChannelOf(std::optional<MonitoringMode::Source> s) {
+    if (s == MonitoringMode::Source::LeftChannel) return AudioChannel::Left;
+    if (s == MonitoringMode::Source::RightChannel) return AudioChannel::Right;
+    return std::nullopt;
+}
+
+// The main window's filter window, made here when the window has none yet
+// (the shell's window list takes this one).
+AudioFilterWindow& filterWindowOf(QWidget& mainWindow) {
+    for (QObject* child : mainWindow.children())
+        if (auto* made = dynamic_cast<AudioFilterWindow*>(child)) return *made;
+    return *new AudioFilterWindow(&mainWindow);
+}
+
 ComStatusLine comLine(StatusLine line) {
     switch (line) {
         case StatusLine::Dsr: return ComStatusLine::Dsr;
@@ -67,6 +86,16 @@ ComStatusLine comLine(StatusLine line) {
     }
     return ComStatusLine::Dsr;
 }
+
+// Key presses of the whole application, before their widgets see them.
+class KeyWatcher final : public QObject {
+public:
+    KeyWatcher(QObject* parent, std::function<bool(QObject*, QEvent*)> take) : QObject(parent), take_(std::move(take)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return take_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> take_;
+};
 
 // The program's serial keyer: the status-line watcher's thread posts one
 // queued call per change burst; the call drains the watcher's ring here, on
@@ -174,7 +203,7 @@ private:
 // --- construction -----------------------------------------------------------
 
 MonitoringMode::MonitoringMode(ModeServices& services, QPlainTextEdit& enterText, TransmitMode& transmit,
-                               std::unique_ptr<KeyedSidetone> sidetone)
+                               std::unique_ptr<KeyedSidetone> sidetone, AudioInput audio)
     : services_(services),
       enterText_(enterText),
       transmit_(transmit),
@@ -186,13 +215,34 @@ MonitoringMode::MonitoringMode(ModeServices& services, QPlainTextEdit& enterText
       output_(services.state.table, &services.state.locals, *view_),
       decoder_(output_, *view_),
       link_(decoder_, PaddleTiming::from(services.state.timing)),
-      sidetoneEvents_(std::make_unique<SidetoneEvents>(*this)) {
+      sidetoneEvents_(std::make_unique<SidetoneEvents>(*this)),
+      showNotice_(std::move(audio.showNotice)),
+      audio_(std::make_unique<AudioDecoding>(audio.capture, output_, *view_)),
+      filterWindow_(&filterWindowOf(*services.workAreaParent.window())),
+      audioPanel_(new AudioDecodingPanel(*audio_, *filterWindow_, panel_)) {
     const InputAccess system = InputAccess::system();
     if (!access_.clock) access_.clock = system.clock;
     if (!access_.joystick) access_.joystick = system.joystick;
     if (!access_.statusLines) access_.statusLines = system.statusLines;
     panel_->hide();
     sidetone_.setListener(sidetoneEvents_.get());
+
+    // Audio decoding. Playback stops while capturing (whatever still sounds
+    // would be decoded); the device stays open so that a key source's
+    // sidetone sounds at once when capture ends.
+    panel_->placeAudioControls(audioPanel_);
+    audio_->setCloseOutput([this] { services_.sequencer.output().reset(); });
+    connect(audio_.get(), &AudioDecoding::warning, this, [](const QString& text) { MessageDialog::warn(text); });
+    connect(audio_.get(), &AudioDecoding::notice, this, [this](const QString& text) {
+        if (showNotice_) showNotice_(text);
+    });
+    // CTRL+arrows anywhere in the main window move the filter while monitoring.
+    auto* keys = new KeyWatcher(this, [this](QObject* watched, QEvent* event) {
+        return event->type() == QEvent::KeyPress && watched->isWidgetType() && monitoringShown() &&
+               static_cast<QWidget*>(watched)->window() == panel_->window() &&
+               audioPanel_->filterKey(*static_cast<QKeyEvent*>(event));
+    });
+    qApp->installEventFilter(keys);
 
     gapTimer_.setSingleShot(true);
     gapTimer_.setTimerType(Qt::PreciseTimer);
@@ -278,6 +328,7 @@ MonitoringMode::MonitoringMode(ModeServices& services, QPlainTextEdit& enterText
 
     selectSourceButton(Source::LeftChannel);
     source_ = Source::LeftChannel;
+    showChannel();
     panel_->keyerPortChoice->button(static_cast<int>(KeyerPort::Mouse))->setChecked(true);
     panel_->dotChoice->button(static_cast<int>(dotLine_))->setChecked(true);
     panel_->dashChoice->button(static_cast<int>(dashLine_))->setChecked(true);
@@ -326,7 +377,12 @@ void MonitoringMode::modeChosen(Mode) {
         if (!joystick_ || !joystick_->present()) fallBackToMouse(kNoJoystick);
     }
     panel_->keyPicture->setOpaque(keyerPort_ == KeyerPort::Mouse);
-    if (source_ == Source::LeftChannel || source_ == Source::RightChannel) return;  // the audio decoder's
+    if (channelChosen()) {
+        if (sidetoneRunning_) sidetone_.stop();
+        sidetoneRunning_ = false;
+        startAudio();
+        return;
+    }
     startSidetone();
     decoder_.clearElements();
     updateKeyDevices();
@@ -335,12 +391,40 @@ void MonitoringMode::modeChosen(Mode) {
 
 void MonitoringMode::putToRest(Mode chosen) {
     if (chosen == Mode::Monitoring) return;
+    stopAudio();
     clearPaddles();
     if (sidetoneRunning_) sidetone_.stop();
     sidetoneRunning_ = false;
     joystick_.reset();
     panel_->rabbit->hide();
     panel_->kidsHint->hide();
+}
+
+bool MonitoringMode::channelChosen() const { return audioChannelOf(source_).has_value(); }
+
+// Capture on the chosen input; a failure shows the error panel and its
+// message (AudioDecoding says so).
+void MonitoringMode::startAudio() {
+    audio_->setInputDevice(services_.state.soundDevices.input);
+    services_.sequencer.captureOpen = audio_->start();
+    enterText_.setFocus();
+}
+
+void MonitoringMode::stopAudio() {
+    if (audio_->capture().isOpen() || audio_->decoder().captureOpen()) audio_->stop();
+    services_.sequencer.captureOpen = false;
+}
+
+// The panel follows the source: a channel (its slider counts), or none.
+void MonitoringMode::showChannel() { audioPanel_->chooseChannel(audioChannelOf(source_)); }
+
+// A playback is about to sound: it takes the sound card.
+void MonitoringMode::closeCapture() { stopAudio(); }
+
+// A playback ended: monitoring a channel listens again.
+void MonitoringMode::finishPlayback() {
+    if (monitoringShown() && channelChosen() && !audio_->running() && services_.sequencer.playQueue.empty())
+        startAudio();
 }
 
 void MonitoringMode::startSidetone() {
@@ -355,6 +439,7 @@ void MonitoringMode::prepareQuit() {
 }
 
 void MonitoringMode::releaseForQuit() {
+    stopAudio();
     if (sidetoneRunning_) sidetone_.stop();
     sidetoneRunning_ = false;
     statusFeed_.reset();
@@ -408,6 +493,11 @@ void MonitoringMode::chooseSource(Source source) {
     if (source == Source::LeftChannel || source == Source::RightChannel) audioChannel_ = source;
     clearPaddles();
     if (source == Source::DualKeyNormal || source == Source::DualKeyReverse) transmit_.dualKeyChosen();
+    // A channel: its threshold counts and the decoder learns the speed
+    // anew. A key: capture ends (Single key forgets the learned speed too).
+    if (!channelChosen()) stopAudio();
+    if (source == Source::SingleKey) audio_->decoder().forgetEstimates();
+    showChannel();
     const bool keyed = source <= Source::DualKeyReverse;
     if (keyed && monitoringShown()) {
         if (keyerPort_ == KeyerPort::Joystick && !(joystick_ && joystick_->rescan())) {
@@ -429,6 +519,7 @@ void MonitoringMode::chooseSource(Source source) {
         if (source == Source::LeftChannel || source == Source::RightChannel) {
             if (sidetoneRunning_) sidetone_.stop();
             sidetoneRunning_ = false;
+            if (!audio_->running()) startAudio();
         } else {
             startSidetone();
         }
@@ -460,6 +551,7 @@ void MonitoringMode::fallBackToMouse(const QString& message) {
     MessageDialog::warn(message);
     selectSourceButton(std::nullopt);
     source_.reset();
+    showChannel();
     clearPaddles();
     switchPowerOff();
     keyerPort_ = KeyerPort::Mouse;
@@ -771,6 +863,8 @@ void MonitoringMode::setKids(bool on) {
 // --- settings ---------------------------------------------------------------
 
 void MonitoringMode::ownSettings(SettingsStore& store) {
+    audioPanel_->ownSettings(store);
+    filterWindow_->ownSettings(store);
     ownText(
         store, "MONITOR_CASE", [this](std::string_view v) { panel_->caseButton->setChecked(v == "LOWER"); },
         [this] { return std::optional<std::string>(panel_->caseButton->isChecked() ? "LOWER" : "UPPER"); });
@@ -783,6 +877,7 @@ void MonitoringMode::ownSettings(SettingsStore& store) {
                     if (s == Source::LeftChannel || s == Source::RightChannel) audioChannel_ = s;
                     source_ = s;
                     selectSourceButton(s);
+                    showChannel();
                 }
         },
         [this] {

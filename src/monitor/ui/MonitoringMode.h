@@ -11,6 +11,10 @@
 // clear, help and children's-game buttons, and this mode's menu options and
 // settings keys.
 //
+// With the left or right channel as the source the audio decoder listens
+// instead: capture runs while monitoring is shown with a channel chosen and
+// nothing plays (a playback takes the sound card; its end gives it back).
+//
 // Threads: everything here runs on the GUI thread. Key events are stamped
 // with the monotonic clock when they arrive (the joystick and serial
 // watchers stamp theirs on their own threads, as they see the change, and
@@ -42,8 +46,12 @@ class QPlainTextEdit;
 
 namespace velumi {
 
+class AudioDecoding;
+class AudioDecodingPanel;
+class AudioFilterWindow;
 class LineBackend;
 class MonitoringPanel;
+class SoundCapture;
 class TransmitMode;
 
 // A serial port's status-line changes while the keyer port is COM; ends
@@ -74,14 +82,23 @@ public:
     // For every MonitoringMode made afterwards; empty functions take the system's.
     static void setInputAccess(InputAccess access);
 
+    // The audio decoder's input and where its notices go (the status bar).
+    struct AudioInput {
+        SoundCapture& capture;
+        std::function<void(const QString&)> showNotice;
+    };
+
     // The mode owns the sidetone it sounds the key with.
     MonitoringMode(ModeServices& services, QPlainTextEdit& enterText, TransmitMode& transmit,
-                   std::unique_ptr<KeyedSidetone> sidetone);
+                   std::unique_ptr<KeyedSidetone> sidetone, AudioInput audio);
     ~MonitoringMode() override;
 
     MonitoringPanel& panel() const { return *panel_; }
     KeyedSidetone& sidetone() const { return sidetone_; }
     KeyingDecoder& decoder() { return decoder_; }
+    AudioDecoding& audioDecoding() const { return *audio_; }
+    AudioDecodingPanel& audioPanel() const { return *audioPanel_; }
+    AudioFilterWindow& audioFilterWindow() const { return *filterWindow_; }
     QTimer& characterGapTimer() { return gapTimer_; }
     // What the gap timer does when it fires: every decoder expiry due now.
     void characterGapDue();
@@ -99,6 +116,8 @@ public:
     void afterCommandLine() override;
     void prepareQuit() override;
     void releaseForQuit() override;
+    void closeCapture() override;
+    void finishPlayback() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -133,6 +152,12 @@ private:
     void statusLineChanged(StatusLine line, bool on, KeyTimeUs at);
     void clearPaddles();
 
+    // Audio decoding: capture on the chosen channel, or none.
+    bool channelChosen() const;
+    void startAudio();
+    void stopAudio();
+    void showChannel();
+
     // Decoder and sidetone.
     void followSettings();
     void armGapTimer();
@@ -161,6 +186,10 @@ private:
     std::unique_ptr<SidetoneEvents> sidetoneEvents_;
     QTimer gapTimer_;
     QAction* debugCommand_ = nullptr;
+    std::function<void(const QString&)> showNotice_;
+    std::unique_ptr<AudioDecoding> audio_;
+    AudioFilterWindow* filterWindow_;
+    AudioDecodingPanel* audioPanel_;
 
     std::optional<Source> source_;
     Source audioChannel_ = Source::LeftChannel;

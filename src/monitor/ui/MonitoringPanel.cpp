@@ -217,6 +217,7 @@ MonitoringPanel::MonitoringPanel(QWidget* parent) : QGroupBox(QStringLiteral("Mo
 
     // The key picture and "T" / "P".
     auto* keyColumn = new QVBoxLayout;
+    keyColumn_ = keyColumn;
     keyPicture = new MorseKeyPicture(this);
     keyColumn->addWidget(keyPicture);
     auto* tpRow = new QHBoxLayout;
@@ -271,6 +272,10 @@ MonitoringPanel::MonitoringPanel(QWidget* parent) : QGroupBox(QStringLiteral("Mo
     debugLine->hide();
     layout->addWidget(debugLine, 5, 0, 1, 3);
     layout->setRowStretch(3, 1);
+}
+
+void MonitoringPanel::placeAudioControls(QWidget* controls) {
+    keyColumn_->insertWidget(keyColumn_->count() - 1, controls);  // above the closing stretch
 }
 
 void MonitoringPanel::setLineLabel(QLabel& label, bool on) {

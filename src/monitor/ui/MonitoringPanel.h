@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace velumi {
 
@@ -86,6 +87,12 @@ public:
 
     // A status line's label green (pressed) or red (released).
     static void setLineLabel(QLabel& label, bool on);
+
+    // The audio decoder's controls, under the key picture.
+    void placeAudioControls(QWidget* controls);
+
+private:
+    QVBoxLayout* keyColumn_ = nullptr;
 };
 
 }  // namespace velumi

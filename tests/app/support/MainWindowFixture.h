@@ -17,6 +17,7 @@
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "common/ui/MessageDialog.h"
+#include "audio/device/TestSoundCapture.h"
 #include "audio/device/TestSoundOutput.h"
 #include "audio/support/ToneRuns.h"
 
@@ -39,6 +40,10 @@ public:
         program_ = std::make_unique<Program>(output_, parameters);
         MainWindow& form = program_->mainWindow();
         form.quitSequence().endEventLoop = [this](int status) { endedWith_ = status; };
+        // Audio decoding listens to this test device, never to the machine's.
+        auto capture = std::make_unique<TestSoundCapture>();
+        capture_ = capture.get();
+        form.setSoundCapture(std::move(capture));
         return form;
     }
 
@@ -83,6 +88,7 @@ public:
 
     QTemporaryDir home_;
     TestSoundOutput output_;
+    TestSoundCapture* capture_ = nullptr;  // the window's; valid while it lives
     std::unique_ptr<Program> program_;
     std::optional<int> endedWith_;
 };
