@@ -174,19 +174,6 @@ MaskedTextPanel::MaskedTextPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
 
 // --- the work area -------------------------------------------------------------
 
-namespace {
-
-ImpairmentButton* impairmentButton(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
-    auto* button = new ImpairmentButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setCheckable(true);
-    return button;
-}
-
-}  // namespace
-
 FilePanel::FilePanel(QWidget* parent) : QGroupBox(parent) {
     setObjectName(QStringLiteral("PanelFile"));
     setTitle(tr("File"));
@@ -233,9 +220,9 @@ FilePanel::FilePanel(QWidget* parent) : QGroupBox(parent) {
     convert->setText(QStringLiteral("U>A"));
     convert->setToolTip(QStringLiteral("UFT8 => ANSI"));
 
-    noise = impairmentButton("SpeedButtonNoiseFile", QStringLiteral("QRN"), tr("Add noise. Click right to set level"), this);
-    fading = impairmentButton("SpeedButtonQSBFile", QStringLiteral("QSB"), tr("Add QSB. Click right to set level"), this);
-    drift = impairmentButton("SpeedButtonDriftFile", QStringLiteral("QRH"),
+    noise = ImpairmentButton::make("SpeedButtonNoiseFile", QStringLiteral("QRN"), tr("Add noise. Click right to set level"), this);
+    fading = ImpairmentButton::make("SpeedButtonQSBFile", QStringLiteral("QSB"), tr("Add QSB. Click right to set level"), this);
+    drift = ImpairmentButton::make("SpeedButtonDriftFile", QStringLiteral("QRH"),
                              tr("Add frequency drift. Click right to set level"), this);
 
     auto* buttons = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "training/quiz/QuizAnswerDelay.h"
 #include "training/quiz/QuizSession.h"
 #include "training/random/ui/RandomPanel.h"
+#include "training/ui/CountdownPicture.h"
 
 namespace velumi {
 
@@ -60,22 +61,6 @@ QPixmap facePicture(Mood mood) {
         default: mouth.lineTo(QPointF(right, mouthY)); break;
     }
     painter.drawPath(mouth);
-    return picture;
-}
-
-QPixmap countdownPicture(int seconds) {
-    QPixmap picture(kCountdownImageSize, kCountdownImageSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x20, 0x40, 0x80), 4));
-    painter.setBrush(QColor(0xf0, 0xf4, 0xff));
-    painter.drawEllipse(QRectF(4, 4, kCountdownImageSize - 8, kCountdownImageSize - 8));
-    QFont font = painter.font();
-    font.setPixelSize(kCountdownImageSize / 2);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(seconds));
     return picture;
 }
 
@@ -167,7 +152,7 @@ QuizPanel::QuizPanel(QWidget* parent) : QGroupBox(parent) {
     for (int seconds = 1; seconds <= 3; ++seconds) {
         auto* image = new QLabel(this);
         image->setObjectName(QStringLiteral("ImageChronoQuiz%1").arg(seconds));
-        image->setPixmap(countdownPicture(seconds));
+        image->setPixmap(countdownPicture(seconds, kCountdownImageSize));
         image->hide();
         countdownImages[static_cast<std::size_t>(seconds - 1)] = image;
         countdownRow->addWidget(image);

@@ -15,29 +15,13 @@
 #include <QVBoxLayout>
 
 #include "training/random/RandomSeriesState.h"
+#include "training/ui/CountdownPicture.h"
 
 namespace velumi {
 
 namespace {
 
 constexpr int kCountdownImageSize = 96;  // px
-
-// The countdown's pictures: a dial with the seconds left in its middle.
-QPixmap countdownPicture(int seconds) {
-    QPixmap picture(kCountdownImageSize, kCountdownImageSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x20, 0x40, 0x80), 4));
-    painter.setBrush(QColor(0xf0, 0xf4, 0xff));
-    painter.drawEllipse(QRectF(4, 4, kCountdownImageSize - 8, kCountdownImageSize - 8));
-    QFont font = painter.font();
-    font.setPixelSize(kCountdownImageSize / 2);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(seconds));
-    return picture;
-}
 
 QToolButton* toolButton(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -47,7 +31,10 @@ QToolButton* toolButton(const char* name, const QString& caption, const QString&
     return button;
 }
 
-ImpairmentButton* impairmentButton(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+}  // namespace
+
+ImpairmentButton* ImpairmentButton::make(const char* name, const QString& caption, const QString& hint,
+                                         QWidget* parent) {
     auto* button = new ImpairmentButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
@@ -55,8 +42,6 @@ ImpairmentButton* impairmentButton(const char* name, const QString& caption, con
     button->setCheckable(true);
     return button;
 }
-
-}  // namespace
 
 // The press itself starts (or opens the delay menu): no click follows it.
 void PressButton::mousePressEvent(QMouseEvent* event) {
@@ -116,9 +101,9 @@ RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(parent) {
     caseButton->setCheckable(true);
     clear = toolButton("SpeedButtonRAZrandom", tr("Clear"), tr("Clear MemoRandom"), this);
 
-    noise = impairmentButton("SpeedButtonNoise", QStringLiteral("QRN"), tr("Add noise. Click right to set level"), this);
-    fading = impairmentButton("SpeedButtonQSB", QStringLiteral("QSB"), tr("Add QSB. Click right to set level"), this);
-    drift = impairmentButton("SpeedButtonDrift", QStringLiteral("QRH"),
+    noise = ImpairmentButton::make("SpeedButtonNoise", QStringLiteral("QRN"), tr("Add noise. Click right to set level"), this);
+    fading = ImpairmentButton::make("SpeedButtonQSB", QStringLiteral("QSB"), tr("Add QSB. Click right to set level"), this);
+    drift = ImpairmentButton::make("SpeedButtonDrift", QStringLiteral("QRH"),
                              tr("Add frequency drift. Click right to set level"), this);
 
     auto* countdownRow = new QHBoxLayout;
@@ -126,7 +111,7 @@ RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(parent) {
     for (int seconds = 1; seconds <= 5; ++seconds) {
         auto* image = new QLabel(this);
         image->setObjectName(QStringLiteral("ImageChrono%1").arg(seconds));
-        image->setPixmap(countdownPicture(seconds));
+        image->setPixmap(countdownPicture(seconds, kCountdownImageSize));
         image->hide();
         countdownImages[static_cast<std::size_t>(seconds - 1)] = image;
         countdownRow->addWidget(image);

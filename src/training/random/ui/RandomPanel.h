@@ -42,6 +42,8 @@ class ImpairmentButton final : public QToolButton {
     Q_OBJECT
 public:
     using QToolButton::QToolButton;
+    // A checkable switch named `name`, showing `caption`, with `hint`.
+    static ImpairmentButton* make(const char* name, const QString& caption, const QString& hint, QWidget* parent);
 signals:
     void settingsRequested();
 
