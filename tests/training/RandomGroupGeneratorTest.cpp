@@ -159,6 +159,7 @@ TEST(RandomGroupGenerator, VocabularyWordsAreSpelledToTheirEnd) {
         {5, false, {"telegraph"}, "telegraph"},                  // raised to the word's 9 letters
         {10, true, {"telegraph"}, "VVVVV telegraph"},            // the Vs count, the space does not
         {15, false, {"cq de"}, "cq de cq de cq de cq de"},        // phrases: letters counted, word gaps played
+        {4, false, {"rig"}, "rig rig"},  // the 4th letter needs a second word, and it is finished
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expectedPlayed);

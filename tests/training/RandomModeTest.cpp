@@ -466,7 +466,8 @@ TEST_F(RandomModeTest, VocabularyPlaysWholeWordsFromTheChosenFile) {
         EXPECT_TRUE(QStringList({"QTH", "RIG", "ANTENNA", "WX"}).contains(word)) << word.toStdString();
         letters += static_cast<std::size_t>(word.size());
     }
-    EXPECT_GE(letters, 12u) << "the count is reached, the last word spelled to its end";
+    EXPECT_GE(letters, 12u) << "the count is reached, the last word spelled to its end: "
+                            << memoText().toStdString();
     EXPECT_LT(letters, 12u + 7u);
     EXPECT_EQ(soundedCharacters(*form_), elementsOf(shownCharacters(memoText())));
 

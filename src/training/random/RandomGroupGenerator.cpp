@@ -164,9 +164,12 @@ GeneratedCharacter RandomGroupGenerator::handOver(RandomMemo& memo, bool firstOf
 AfterCharacter RandomGroupGenerator::characterDone() {
     RandomSeriesState& s = state_;
     if (s.randomRunning) {
-        if (s.remaining < 2) return AfterCharacter::SeriesComplete;
-        // Spelled words count letters, not the gaps between words.
-        if (!s.vocabularyBranch || s.replayActive || s.currentRandomChar != ' ') s.remaining -= 1;
+        // Spelled words count letters, not the gaps between words: a gap
+        // neither uses up nor ends the count (ending there would leave the
+        // series one letter short).
+        const bool countsHere = !s.vocabularyBranch || s.replayActive || s.currentRandomChar != ' ';
+        if (countsHere && s.remaining < 2) return AfterCharacter::SeriesComplete;
+        if (countsHere) s.remaining -= 1;
     }
     if (s.groupPosition >= s.groupLength) {
         s.groupPosition = 0;
