@@ -41,8 +41,12 @@ TEST_P(KeyedSidetoneEndToEnd, ToneEdgesFollowTheKeyWithinMillisecondsAndTheTextD
     for (int attempt = 0; attempt < 3; ++attempt) {
         run = testing::measureSidetone(keying);
         ASSERT_TRUE(run.problem.empty()) << run.problem << " (decoded \"" << run.decoded << "\")";
+        // The output's clock can still be settling just after the device
+        // opened with its short buffer: that also counts as a late run.
+        const bool heardSettled = run.heardErrorMs.empty() ||
+                                  (percentile(run.heardErrorMs, 0) >= -8 && percentile(run.heardErrorMs, 100) <= 8);
         if (run.dropouts == 0 && percentile(run.downMs, 100) < 40 &&
-            (run.upMs.empty() || percentile(run.upMs, 100) < 40))
+            (run.upMs.empty() || percentile(run.upMs, 100) < 40) && heardSettled)
             break;
     }
     std::printf("%s: key -> tone p50 %.1f ms max %.1f ms", keying.paddle ? "paddle" : "straight key",
