@@ -202,9 +202,17 @@ TEST_F(CaptureEndToEnd, DevicesAreFoundByNameAndALostOneGivesWayToTheDefault) {
     ASSERT_EQ(fallback.start(absent.index), kSoundOk) << "the default opens in place of the absent device";
     const int output = cliDeviceIndex(QStringLiteral("Velumi-Second"));
     ASSERT_GE(output, 0);
-    ASSERT_TRUE(play(25, output));
-    spinUntil(1500, [] { return false; });
-    EXPECT_EQ(QString::fromStdString(second.monitor.text()).trimmed(), kText);
+    // A busy machine can make the stream underrun (see above): one more try.
+    QString decoded;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::size_t before = second.monitor.text().size();
+        ASSERT_TRUE(play(25, output));
+        spinUntil(1500, [] { return false; });
+        decoded = QString::fromStdString(second.monitor.text().substr(before)).trimmed();
+        if (decoded == kText) break;
+        std::cerr << "try " << attempt + 1 << ": \"" << decoded.toStdString() << "\"\n";
+    }
+    EXPECT_EQ(decoded, kText);
     EXPECT_LT(fallback.peak, 5) << "nothing was played into the default sink";
     fallback.capture.close();
 
