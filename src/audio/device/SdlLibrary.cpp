@@ -27,4 +27,15 @@ bool initSdlAudio() {
     return result->load() == 0;
 }
 
+QStringList sdlAudioDeviceNames(bool capture) {
+    QStringList names;
+    const int iscapture = capture ? 1 : 0;
+    const int count = SDL_GetNumAudioDevices(iscapture);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, iscapture);
+        names << QString::fromUtf8(name != nullptr ? name : "");
+    }
+    return names;
+}
+
 }  // namespace velumi

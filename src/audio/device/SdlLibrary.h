@@ -9,6 +9,8 @@
 // time-out no further call into SDL audio is made in this process, by the
 // output or the capture.
 
+#include <QStringList>
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -52,5 +54,9 @@ bool runSdlCallWithin(int ms, Call call) {
 // successful call must be matched by SDL_QuitSubSystem(SDL_INIT_AUDIO)
 // (skipped while the library is stuck: it would join the stuck threads).
 bool initSdlAudio();
+
+// The names SDL gives the output (or, with `capture`, the input) devices;
+// a device's index in SDL is its place in the list. Needs initSdlAudio().
+QStringList sdlAudioDeviceNames(bool capture);
 
 }  // namespace velumi

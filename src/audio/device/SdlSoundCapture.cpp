@@ -37,14 +37,8 @@ bool SdlSoundCapture::initAudio() const {
 }
 
 QStringList SdlSoundCapture::deviceNames() const {
-    QStringList names;
-    if (!initAudio()) return names;
-    const int count = SDL_GetNumAudioDevices(1);
-    for (int i = 0; i < count; ++i) {
-        const char* name = SDL_GetAudioDeviceName(i, 1);
-        names << QString::fromUtf8(name != nullptr ? name : "");
-    }
-    return names;
+    if (!initAudio()) return {};
+    return sdlAudioDeviceNames(true);
 }
 
 int SdlSoundCapture::open(int index) {

@@ -106,14 +106,8 @@ bool SdlSoundOutput::initAudioSubsystem() const {
 }
 
 QStringList SdlSoundOutput::deviceNames() const {
-    QStringList names;
-    if (!initAudioSubsystem()) return names;
-    const int count = SDL_GetNumAudioDevices(0);
-    for (int i = 0; i < count; ++i) {
-        const char* name = SDL_GetAudioDeviceName(i, 0);
-        names << QString::fromUtf8(name != nullptr ? name : "");
-    }
-    return names;
+    if (!initAudioSubsystem()) return {};
+    return sdlAudioDeviceNames(false);
 }
 
 int SdlSoundOutput::open(int index) {
