@@ -159,6 +159,16 @@ void KeyingThread::lowerAll() {
     setLamp(Lamp::Ptt, false);
 }
 
+// Keyer power lines are written here too, in order with the lines that
+// key: written from the control thread, they could be lowered again by a
+// release this thread had not carried out yet.
+void KeyingThread::changeLines(const KeyingLines& lines) {
+    lowerAll();
+    setLines(lines_.powered.without(lines.powered), false);
+    lines_ = lines;
+    setLines(lines_.powered, true);
+}
+
 bool KeyingThread::sleepUntil(std::int64_t deadlineNs, std::uint32_t seenWake) {
     futexWait(wakeCount_, seenWake, deadlineNs);
     wakeups_.fetch_add(1, std::memory_order_relaxed);
@@ -230,8 +240,7 @@ void KeyingThread::run() {
 
         switch (current.kind) {
             case Kind::SetLines:
-                lowerAll();
-                lines_ = current.lines;
+                changeLines(current.lines);
                 haveCurrent = false;
                 break;
             case Kind::RaisePtt:

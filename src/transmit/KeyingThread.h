@@ -63,7 +63,9 @@ public:
     // All of these return false only when the command ring is full (the
     // command is then not taken); none blocks.
 
-    // New line roles; the lines of the old roles are lowered first.
+    // New line roles; the lines of the old roles are lowered first, then
+    // the keyer power lines of the new roles raised (they stay up until the
+    // roles change again or the thread ends).
     bool setLines(const KeyingLines& lines);
     // Keys one character: its first element goes down at `startNs`
     // (CLOCK_MONOTONIC), the moment its first frame is heard. Edges already
@@ -116,6 +118,7 @@ private:
     void setLines(LineSet lines, bool keyed);
     void setLamp(Lamp lamp, bool on);
     void lowerAll();
+    void changeLines(const KeyingLines& lines);
     // Sleeps until `deadlineNs` (0: no deadline) or a wake; false when woken early.
     bool sleepUntil(std::int64_t deadlineNs, std::uint32_t seenWake);
 

@@ -483,16 +483,22 @@ TEST_F(MonitoringModeTest, SerialKeyerLinesLabelsAndPower) {
     // DTR leaves RTS raised and DTR low; "on" in the port panel mirrors "ptt".
     auto* ptt = named<QToolButton>(form, "SpeedButtonPTT");
     auto* on = named<QToolButton>(form, "SpeedButtonOn");
+    const auto linesBecome = [this](bool dtr, bool rts) {
+        // The keying thread writes the power lines, in order with its keying.
+        const auto reached = [&] {
+            return lines_.isKeyed(OutputLine::Dtr) == dtr && lines_.isKeyed(OutputLine::Rts) == rts;
+        };
+        for (int i = 0; i < 200 && !reached(); ++i) QTest::qWait(5);
+        return reached();
+    };
     ptt->click();
     EXPECT_TRUE(mode.keyerPowerOn());
     EXPECT_TRUE(on->isChecked());
-    EXPECT_TRUE(lines_.isKeyed(OutputLine::Dtr));
-    EXPECT_TRUE(lines_.isKeyed(OutputLine::Rts));
+    EXPECT_TRUE(linesBecome(true, true));
     EXPECT_FALSE(named<QCheckBox>(form, "CheckBoxCWDTR")->isEnabled());
     EXPECT_FALSE(named<QCheckBox>(form, "CheckBoxPTTRTS")->isEnabled());
     named<QCheckBox>(form, "CheckBoxPowerDTR")->click();
-    EXPECT_FALSE(lines_.isKeyed(OutputLine::Dtr));
-    EXPECT_TRUE(lines_.isKeyed(OutputLine::Rts));
+    EXPECT_TRUE(linesBecome(false, true));
     EXPECT_TRUE(named<QCheckBox>(form, "CheckBoxCWDTR")->isEnabled());
     named<QCheckBox>(form, "CheckBoxPowerRTS")->click();  // the last one cannot go
     EXPECT_TRUE(named<QCheckBox>(form, "CheckBoxPowerRTS")->isChecked() ||
@@ -500,15 +506,16 @@ TEST_F(MonitoringModeTest, SerialKeyerLinesLabelsAndPower) {
     on->click();
     EXPECT_FALSE(mode.keyerPowerOn());
     EXPECT_FALSE(ptt->isChecked());
-    EXPECT_FALSE(lines_.isKeyed(OutputLine::Dtr));
-    EXPECT_FALSE(lines_.isKeyed(OutputLine::Rts));
+    EXPECT_TRUE(linesBecome(false, false));
 
     // Choosing the mouse switches the power off and disables its controls.
     ptt->click();
+    EXPECT_TRUE(linesBecome(named<QCheckBox>(form, "CheckBoxPowerDTR")->isChecked(),
+                            named<QCheckBox>(form, "CheckBoxPowerRTS")->isChecked()));
     named<QRadioButton>(form, "RadioButtonKeyerMouse")->click();
     EXPECT_FALSE(mode.keyerPowerOn());
     EXPECT_FALSE(ptt->isEnabled());
-    EXPECT_FALSE(lines_.isKeyed(OutputLine::Rts));
+    EXPECT_TRUE(linesBecome(false, false));
     EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty());
 }
 

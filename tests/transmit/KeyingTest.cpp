@@ -133,12 +133,14 @@ TEST_P(KeyingScenarios, LinesFollowTheRules) {
     keying.configure(sc.settings);
     keying.setBeaconSending(sc.beaconSending);
     waitIdle(thread);
+    const std::size_t powerEdges = backend.edges().size();  // the keyer power going up
 
     const std::int64_t t0 = monotonicNowNs();
     EXPECT_EQ(sc.play(keying, t0), sc.expectedDelayMs);
     waitIdle(thread);
 
-    const auto edges = backend.edges();
+    auto edges = backend.edges();
+    edges.erase(edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(powerEdges));
     ASSERT_EQ(edges.size(), sc.edges.size()) << sc.name;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         SCOPED_TRACE(std::string(sc.name) + ", edge " + std::to_string(i));
@@ -148,7 +150,8 @@ TEST_P(KeyingScenarios, LinesFollowTheRules) {
         EXPECT_GE(edges[i].atNs, due);
         EXPECT_LT(edges[i].atNs, due + kLateNs);
     }
-    for (OutputLine l : {kDtr, kRts}) EXPECT_FALSE(backend.isKeyed(l)) << "released at the end";
+    for (OutputLine l : {kDtr, kRts})
+        EXPECT_EQ(backend.isKeyed(l), sc.settings.lines.powered.contains(l)) << "released at the end, power kept";
 
     bool pttLamp = false, lastCw = false;
     LampChange change;
@@ -226,10 +229,32 @@ TEST(TransmitKeying, StraightKeyHoldsTheCwOutputUntilReleased) {
     EXPECT_FALSE(backend.isKeyed(kRts));
     EXPECT_FALSE(keying.straightKeyHeld());
     const auto edges = backend.edges();
-    ASSERT_EQ(edges.size(), 2u);
-    EXPECT_TRUE(edges[0].keyed);
-    EXPECT_FALSE(edges[1].keyed);
-    EXPECT_FALSE(backend.isKeyed(kDtr));
+    ASSERT_EQ(edges.size(), 3u);
+    EXPECT_EQ(edges[0].line, kDtr) << "the keyer power goes up with the new roles";
+    EXPECT_EQ(edges[1].line, kRts);
+    EXPECT_TRUE(edges[1].keyed);
+    EXPECT_FALSE(edges[2].keyed);
+    EXPECT_TRUE(backend.isKeyed(kDtr)) << "the power is not keying";
+}
+
+// Switching the keyer power on while DTR was the CW line: the release of the
+// old roles runs on the keying thread, and must not lower the power line
+// raised after it.
+TEST(TransmitKeying, KeyerPowerStaysUpAfterTheReleaseOfTheOldRoles) {
+    for (int round = 0; round < 50; ++round) {
+        RecordingLineBackend backend;
+        KeyingThread thread(backend);
+        TransmitKeying keying(thread);
+        keying.configure(settingsWith({}, {kDtr}, {}));
+        keying.releaseOnModeChange();
+        keying.configure(settingsWith({}, {kDtr}, {kDtr, kRts}));
+        waitIdle(thread);
+        ASSERT_TRUE(backend.isKeyed(kDtr) && backend.isKeyed(kRts)) << "round " << round;
+        keying.configure(settingsWith({}, {kDtr}, {kRts}));
+        waitIdle(thread);
+        ASSERT_FALSE(backend.isKeyed(kDtr)) << "round " << round;
+        ASSERT_TRUE(backend.isKeyed(kRts)) << "round " << round;
+    }
 }
 
 TEST(TransmitKeying, ModeChangeDropsQueuedWalksAndReleasesAtOnce) {

@@ -234,11 +234,7 @@ void TransmitMode::chooseSerialPort(int id, bool showErrors) {
 void TransmitMode::setKeyerPower(int mask) {
     if (keying_ && (mask & 3) == 0) keying_->releaseOnModeChange();  // PTT and CW off with the power
     poweredMask_ = serial_ ? (mask & 3) : 0;
-    configureKeying();  // the keying lets go of the powered lines first
-    if (serial_) {
-        serial_->setLine(OutputLine::Dtr, (poweredMask_ & 1) != 0);
-        serial_->setLine(OutputLine::Rts, (poweredMask_ & 2) != 0);
-    }
+    configureKeying();  // the keying thread lowers the keyed lines, then raises the powered ones
     panel_->pttDtr->setEnabled(!(poweredMask_ & 1));
     panel_->cwDtr->setEnabled(!(poweredMask_ & 1));
     panel_->pttRts->setEnabled(!(poweredMask_ & 2));
