@@ -118,8 +118,10 @@ void RecordingService::openPanel(RecordingSource source) {
         }
     }
     services_.panels.opening(EditingPanel::WavRecording);
+    // Under the row of the other editing panels: it stays open beside those
+    // that edit what it records.
     if (auto* grid = qobject_cast<QGridLayout*>(services_.workAreaParent.layout()); grid && grid->indexOf(panel_) < 0)
-        grid->addWidget(panel_, 1, 0);
+        grid->addWidget(panel_, 2, 0);
     panel_->showFormat(settings_.format);
     {
         const QSignalBlocker blocker(panel_->converter);

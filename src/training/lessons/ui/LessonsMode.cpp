@@ -153,10 +153,12 @@ void LessonsMode::connectList() {
     p.lessonList->installEventFilter(this);
 }
 
-// The panels share the row below the work areas with the other editing panels.
+// The settings panel shares the row below the work areas with the other
+// editing panels, one open at a time; the import, which may stay open beside
+// some of them, gets a row of its own under them.
 void LessonsMode::placePanel(QWidget* panel) {
     auto* grid = qobject_cast<QGridLayout*>(services_.workAreaParent.layout());
-    if (grid && grid->indexOf(panel) < 0) grid->addWidget(panel, 1, 0);
+    if (grid && grid->indexOf(panel) < 0) grid->addWidget(panel, panel == import_ ? 3 : 1, 0);
 }
 
 // --- the lesson list of the chosen-characters panel -------------------------
