@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "modes/ProgramState.h"
+#include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "morse/ui/LocalCharacterPanel.h"
 #include "morse/ui/ShortcutPanel.h"
@@ -28,6 +29,7 @@ EditingPanels::EditingPanels(Parts parts) : QObject(&parts.window), parts_(std::
     connectPanels();
     connectMessageButtons();
     connectMenus();
+    registerPanels();
     messagesPanel->reloadMessages();  // the message buttons' hints
 }
 
@@ -100,8 +102,18 @@ void EditingPanels::connectMenus() {
     connect(&parts_.menus.command(Command::SpaceWords), &QAction::triggered, this, [this] { openSpacing(true); });
 }
 
+// Each closes as its own Exit or "x" would.
+void EditingPanels::registerPanels() {
+    EditingPanelRegistry& registry = parts_.registry;
+    registry.add(EditingPanel::LocalCharacters, *localCharacterPanel, [this] { localCharacterPanel->exit(); });
+    registry.add(EditingPanel::Shortcuts, *shortcutPanel, [this] { shortcutPanel->exit(); });
+    registry.add(EditingPanel::Spacing, *spacingPanel, [this] { spacingPanel->exit(); });
+    registry.add(EditingPanel::Messages, *messagesPanel, [this] { messagesPanel->close(); });
+}
+
 void EditingPanels::openSpacing(bool atWordSpacing) {
-    prepareOpening(spacingPanel);
+    parts_.registry.opening(EditingPanel::Spacing);
+    settleLayout();
     if (atWordSpacing)
         spacingPanel->openAtWordSpacing();
     else
@@ -109,19 +121,20 @@ void EditingPanels::openSpacing(bool atWordSpacing) {
 }
 
 void EditingPanels::openLocalCharacters(const QString& character) {
-    prepareOpening(localCharacterPanel);
+    parts_.registry.opening(EditingPanel::LocalCharacters);
+    settleLayout();
     localCharacterPanel->open(character);
-    setQuizPlayEnabled(false);
 }
 
 void EditingPanels::openShortcuts(const QString& key) {
-    prepareOpening(shortcutPanel);
+    parts_.registry.opening(EditingPanel::Shortcuts);
+    settleLayout();
     shortcutPanel->open(key);
-    setQuizPlayEnabled(false);
 }
 
 void EditingPanels::openMessages() {
-    prepareOpening(messagesPanel);
+    parts_.registry.opening(EditingPanel::Messages);
+    settleLayout();
     if (messagesPanel->isHidden()) widthWithoutMessages_ = parts_.window.width();
     messagesPanel->open();
 }
@@ -141,14 +154,6 @@ void EditingPanels::giveBackMessagesRoom() {
     parts_.window.resize(parts_.window.width() - giveBack, parts_.window.height());
 }
 
-// The other panels close first: Stop would close one of them instead of
-// stopping the quiz.
-void EditingPanels::prepareOpening(const QObject* opening) {
-    closeOthers(opening);
-    stopQuiz();
-    settleLayout();
-}
-
 // Qt takes a hidden panel out of the window's layout one level per event
 // loop pass. Showing the docked messages panel before that would still count
 // the closed panel's width and widen the window more than needed, so the levels
@@ -159,41 +164,11 @@ void EditingPanels::settleLayout() {
     if (QLayout* layout = parts_.window.layout()) layout->activate();
 }
 
-void EditingPanels::closeOthers(const QObject* opening) {
-    if (opening != localCharacterPanel && !localCharacterPanel->isHidden()) localCharacterPanel->exit();
-    if (opening != shortcutPanel && !shortcutPanel->isHidden()) shortcutPanel->exit();
-    if (opening != spacingPanel && !spacingPanel->isHidden()) spacingPanel->exit();
-    if (opening != messagesPanel && !messagesPanel->isHidden()) messagesPanel->close();
-}
-
-void EditingPanels::stopQuiz() {
-    if (parts_.state.play.quizPlaying) parts_.stop();
-}
-
 void EditingPanels::reloadMessages() { messagesPanel->reloadMessages(); }
 
-bool EditingPanels::closeOpenEditingPanel() {
-    if (!localCharacterPanel->isHidden()) {
-        localCharacterPanel->exit();
-        return true;
-    }
-    if (!shortcutPanel->isHidden()) {
-        shortcutPanel->exit();
-        return true;
-    }
-    if (!spacingPanel->isHidden()) {
-        spacingPanel->exit();
-        return true;
-    }
-    return false;
-}
-
-// The quiz's Play button (ButtonQuizOK) comes with the quiz; it is disabled
-// while the local-character or shortcut panel is open.
-void EditingPanels::setQuizPlayEnabled(bool enabled) { (void)enabled; }
+bool EditingPanels::closeOpenEditingPanel() { return parts_.registry.closeForStop(); }
 
 void EditingPanels::panelClosed() {
-    setQuizPlayEnabled(true);
     returnFocus();
 }
 

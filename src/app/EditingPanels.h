@@ -1,9 +1,9 @@
 #pragma once
-// The main window's editing panels: local characters and shortcuts (below
-// the work areas) and the local messages (docked on the right). One panel is
-// open at a time: opening one closes the others through their own Exit or
-// close button. Closing one gives the keyboard back to whatever is playing,
-// or to the text box.
+// The main window's own editing panels: local characters, shortcuts and
+// spacing (below the work areas) and the local messages (docked on the
+// right). They are registered with the EditingPanelRegistry, which closes
+// the others when one opens. Closing one gives the keyboard back to whatever
+// is playing, or to the text box.
 
 #include <QObject>
 #include <QString>
@@ -15,6 +15,7 @@ class QMainWindow;
 namespace velumi {
 
 class AlphabetListView;
+class EditingPanelRegistry;
 class ListPlayback;
 class LocalCharacterPanel;
 class MainMenu;
@@ -35,7 +36,7 @@ public:
         AlphabetListView& alphabet;  // its local-character and shortcut rows
         TextBoxPanel& textBox;       // the message buttons
         ListPlayback& lists;         // plays a message from the panel
-        std::function<void()> stop;  // the Stop button
+        EditingPanelRegistry& registry;
         std::function<void(int topic)> showHelpTopic;
         std::function<void()> spacingChanged;  // the speed hint follows the real speed
     };
@@ -53,9 +54,9 @@ public:
     // Ctrl+F1 and Ctrl+F2: the spacing panel, at the character or the word spacing.
     void openSpacing(bool atWordSpacing);
 
-    // Stop's and Quit's first step: closes the first open panel among local
-    // characters, shortcuts and spacing through its Exit; true when one was
-    // closed (Stop and Quit then do nothing else).
+    // Stop's first step: closes the first open editing panel (of every
+    // owner) in Stop's order; true when one was closed (Stop then does
+    // nothing else).
     bool closeOpenEditingPanel();
     // The message boxes and the hints of the message buttons, from the messages.
     void reloadMessages();
@@ -65,12 +66,8 @@ private:
     void connectPanels();
     void connectMessageButtons();
     void connectMenus();
-    // Before a panel opens: a playing quiz stops, the other panels close.
-    void prepareOpening(const QObject* opening);
-    void closeOthers(const QObject* opening);
+    void registerPanels();
     void settleLayout();
-    void stopQuiz();
-    void setQuizPlayEnabled(bool enabled);
     void panelClosed();
     void returnFocus();
     void giveBackMessagesRoom();

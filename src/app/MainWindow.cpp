@@ -48,6 +48,7 @@
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
 #include "common/ui/UpDown.h"
+#include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/ModeChooser.h"
 #include "training/lists/ui/ListModes.h"
 #include "training/lists/ui/ListPlayback.h"
@@ -95,7 +96,7 @@ MainWindow::MainWindow(SoundOutput& output, const QStringList& parameters, const
     connectMenus();
     connectHiddenCommands();
     quit_ = std::make_unique<QuitSequence>(QuitSequence::Parts{
-        sequencer_, state_, modes_, [this] { return editingPanels_->closeOpenEditingPanel(); },
+        sequencer_, state_, modes_, [this] { return panels_->closeForQuit(); },
         [this] { stopControl_->stopStandby(); }, [this] { return !settings_ || settings_->write(); }});
     modeCommand(Mode::Alphabet);
     move(kDesignedPosition);
@@ -112,12 +113,17 @@ QWidget* MainWindow::buildLeftColumn() {
     textBoxColumn_->setFixedWidth(kLeftColumnWidth);
     workAreaHost_ = new QWidget(this);
     workAreaHost_->setObjectName(QStringLiteral("PanelWorkArea"));
+    panels_ = new EditingPanelRegistry(this);
+    panels_->stopQuiz = [this] {
+        if (state_.play.quizPlaying) stopControl_->stopClicked();
+    };
     services_ = std::make_unique<ModeServices>(ModeServices{
         sequencer_, state_, *menus_, [this](Mode mode) -> QAbstractButton& { return *modeChooser_->button(mode); },
         *workAreaHost_, *textBoxColumn_, [this] { showStopButton(); }, [this] { setPlaySourcesEnabled(false); },
         [this] { return stopControl_->continuousReplay(); },
         [this](ModeController& who) { stopControl_->startStandby(who); },
-        [this](Mode chosen, const ModeController& asking) { modeChange_->restOtherModes(chosen, asking); }});
+        [this](Mode chosen, const ModeController& asking) { modeChange_->restOtherModes(chosen, asking); },
+        *panels_});
     textBox_ = &modes_.add<TextBoxMode>(*services_);
     modeChooser_ = new ModeChooser(textBoxColumn_);
     soundControls_ = new SoundControls(textBoxColumn_);
@@ -166,7 +172,7 @@ QWidget* MainWindow::buildStopQuit(QWidget* parent) {
 void MainWindow::buildPlaybackControl() {
     stopControl_ = new StopControl(
         StopControl::Parts{sequencer_, state_, modes_, menus_->command(Command::ContinuousReplay),
-                           [this] { return editingPanels_->closeOpenEditingPanel(); },
+                           [this] { return panels_->closeForStop(); },
                            [this] { showQuitButton(); }, [this](bool enabled) { setPlaySourcesEnabled(enabled); }},
         this);
     const std::pair<Command, int> standby[] = {{Command::StandbyNone, 0},
@@ -183,7 +189,7 @@ void MainWindow::buildModeHelpers() {
         ModeChange::Parts{sequencer_, modes_, *menus_, windows_, textBox_->box()});
     editingPanels_ = new EditingPanels(EditingPanels::Parts{*this, *workAreaHost_, state_, *menus_,
                                                             lists_->alphabet(), textBox_->panel(),
-                                                            lists_->playback(), [this] { stopControl_->stopClicked(); },
+                                                            lists_->playback(), *panels_,
                                                             [this](int topic) { showHelpTopic(topic); },
                                                             [this] { speedOrSpacingChanged(); }});
 }
@@ -203,9 +209,11 @@ void MainWindow::connectControls() {
     connect(stopButton_, &QPushButton::pressed, stopControl_, &StopControl::stopPressed);
     connect(stopButton_, &QPushButton::clicked, stopControl_, &StopControl::stopClicked);
     connect(quitButton_, &QPushButton::clicked, this, [this] { quit_->quitWithConfirmation(); });
-    // The cancel button: Esc stops, but only while Stop is on screen.
+    // Esc closes the open editing panel; else, Stop being the cancel
+    // button, it stops, but only while Stop is on screen.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
+        if (panels_->closeForEscape()) return;
         if (stopButton_->isVisible() && stopButton_->isEnabled()) stopButton_->click();
     });
 }
@@ -472,6 +480,7 @@ void MainWindow::connectSecondaryWindows() {
     connect(windows_.pitchWindow, &PitchWindow::testRequested, this, &MainWindow::playTestLetter);
     connect(menus_->action(QStringLiteral("MenuSoundCard")), &QAction::triggered, this, &MainWindow::soundCardCommand);
     connect(windows_.soundCardWindow, &SoundCardWindow::chosen, this, &MainWindow::applySoundDevices);
+    panels_->add(EditingPanel::SoundCard, *windows_.soundCardWindow, [this] { windows_.soundCardWindow->hide(); });
     connect(windows_.soundCardWindow, &SoundCardWindow::helpRequested, this, &MainWindow::helpCommand);
     connect(menus_->action(QStringLiteral("MenuFilter")), &QAction::triggered, this,
             [this] { showToolWindow(windows_.audioFilterWindow); });
@@ -490,6 +499,7 @@ void MainWindow::soundCardCommand() {
         MessageDialog::warn(QStringLiteral("Stop playing before changing sound card !"));
         return;
     }
+    panels_->opening(EditingPanel::SoundCard);
     windows_.soundCardWindow->showChoice(capture_->deviceNames(), sequencer_.output().deviceNames(),
                                          state_.soundDevices);
 }

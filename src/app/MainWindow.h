@@ -25,6 +25,7 @@ class QPushButton;
 
 namespace velumi {
 
+class EditingPanelRegistry;
 class EditingPanels;
 class HelpWindow;
 class ListModes;
@@ -63,6 +64,7 @@ public:
     QuitSequence& quitSequence() { return *quit_; }
     StopControl& stopControl() { return *stopControl_; }
     EditingPanels& editingPanels() { return *editingPanels_; }
+    EditingPanelRegistry& panelRegistry() { return *panels_; }
     SettingsBinding* settings() const { return settings_; }
     const MainMenu& menus() const { return *menus_; }
     QAction& command(Command command) const { return menus_->command(command); }
@@ -161,6 +163,7 @@ private:
     QWidget* workAreaHost_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QPushButton* quitButton_ = nullptr;
+    EditingPanelRegistry* panels_ = nullptr;  // before the modes, which register their panels
     std::unique_ptr<ModeServices> services_;
     ModeRegistry modes_;
     TextBoxMode* textBox_ = nullptr;

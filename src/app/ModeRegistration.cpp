@@ -48,12 +48,15 @@ ListModes& registerModes(ModeRegistry& modes, ModeServices& services, TextBoxMod
                          std::function<void(const QString&)> showNotice) {
     auto& lists = modes.add<ListModes>(services, textBox.replayButton());
     auto& random = modes.add<RandomMode>(services);
-    auto& lessons = modes.add<LessonsMode>(services, random);
-    auto& recording = modes.add<RecordingService>(services, textBox, random);
-    lessons.closeOtherPanels = [&recording] { recording.closePanel(); };
-    recording.closeOtherPanels = [&lessons] { lessons.closePanels(); };
+    modes.add<LessonsMode>(services, random);
+    modes.add<RecordingService>(services, textBox, random);
     modes.add<FileMode>(services);
-    modes.add<QuizMode>(services);
+    auto& quiz = modes.add<QuizMode>(services);
+    // The quiz chooses its characters in the Random mode's panel and shows
+    // the pool's name as Random names it.
+    quiz.chooseCharacters = [&random] { random.openChoicePanel(); };
+    quiz.poolName = [&random] { return random.poolName(); };
+    QObject::connect(&random, &RandomMode::poolNameShown, &quiz, [&quiz] { quiz.showPoolName(); });
     auto& transmit = modes.add<TransmitMode>(services);
     // After transmit keying: the keyer's serial port and power lines are there.
     modes.add<MonitoringMode>(services, textBox.box(), transmit, makeKeyedSidetone(services.sequencer),

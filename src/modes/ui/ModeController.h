@@ -22,6 +22,7 @@ class QWidget;
 
 namespace velumi {
 
+class EditingPanelRegistry;
 class MainMenu;
 class FilePlaybackHooks;
 class Sequencer;
@@ -157,6 +158,9 @@ struct ModeServices {
     // Asks every other controller to putToRest(chosen), with the shell's own
     // steps between them (sidetone, beep, windows of other modes).
     std::function<void(Mode chosen, const ModeController& asking)> restOtherModes;
+    // The editing panels of every owner: one open at a time, Esc, Stop and
+    // Quit close them, the quiz's PLAY waits for them.
+    EditingPanelRegistry& panels;
 };
 
 }  // namespace velumi

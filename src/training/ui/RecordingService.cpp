@@ -26,6 +26,7 @@
 #include "audio/ui/RecordingPanel.h"
 #include "common/ui/MessageDialog.h"
 #include "modes/ProgramState.h"
+#include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "morse/Cp1252.h"
 #include "settings/SettingsOwners.h"
@@ -47,6 +48,7 @@ RecordingService::RecordingService(ModeServices& services, TextBoxMode& textBox,
     : services_(services), textBox_(textBox), random_(random), panel_(new RecordingPanel(&services.workAreaParent)) {
     panel_->owner = this;
     panel_->hide();
+    services.panels.add(EditingPanel::WavRecording, *panel_, [this] { closePanel(); });
     panel_->showFormat(settings_.format);
     chooseFile = [this](const QString& proposedPath) {
         return QFileDialog::getSaveFileName(panel_, tr("Record as Wave file"), proposedPath,
@@ -115,10 +117,11 @@ void RecordingService::openPanel(RecordingSource source) {
             speedConnected_ = true;
         }
     }
-    if (random_.panel().choicePanel->isVisible()) random_.cancelChoice();
-    closeOtherPanels();
+    services_.panels.opening(EditingPanel::WavRecording);
+    // Under the row of the other editing panels: it stays open beside those
+    // that edit what it records.
     if (auto* grid = qobject_cast<QGridLayout*>(services_.workAreaParent.layout()); grid && grid->indexOf(panel_) < 0)
-        grid->addWidget(panel_, 1, 0);
+        grid->addWidget(panel_, 2, 0);
     panel_->showFormat(settings_.format);
     {
         const QSignalBlocker blocker(panel_->converter);

@@ -57,11 +57,9 @@ public:
     void refreshEstimate();
 
     // Seams: the save dialog (given the proposed path, the file chosen;
-    // empty: cancelled), the converter start (our own child, no shell), and
-    // the other panels of the main window, closed when this one opens.
+    // empty: cancelled) and the converter start (our own child, no shell).
     std::function<QString(const QString& proposedPath)> chooseFile;
     std::function<ConverterStart(const std::vector<std::string>& arguments)> startConverterProcess = startConverter;
-    std::function<void()> closeOtherPanels = [] {};
 
     // The folder the next save dialog opens in: the documents folder until
     // a recording was saved, then the folder of the last one.

@@ -17,6 +17,7 @@
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
 #include "modes/ProgramState.h"
+#include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "settings/SettingsOwners.h"
 #include "settings/SettingsStore.h"
@@ -121,12 +122,14 @@ TransmitMode::TransmitMode(ModeServices& services)
     if (QAction* port = services.menus.action(QStringLiteral("MenuPort"))) {
         port->setToolTip(QStringLiteral("Choose serial port for Transmit command"));
         connect(port, &QAction::triggered, this, [this] {
+            services_.panels.opening(EditingPanel::Port);
             panel_->setGeometry(QRect(QPoint(0, 0), panel_->sizeHint()));
             panel_->show();
             panel_->raise();
         });
     }
     connect(panel_->closeButton, &QToolButton::clicked, panel_, &QWidget::hide);
+    services.panels.add(EditingPanel::Port, *panel_, [this] { panel_->closeButton->click(); });
     connect(panel_->comChoice, &QButtonGroup::idClicked, this, [this](int id) {
         serialChoiceTouched_ = true;
         chooseSerialPort(id, true);

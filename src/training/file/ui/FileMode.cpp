@@ -30,6 +30,7 @@
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
 #include "modes/ProgramState.h"
+#include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "morse/Cp1252.h"
 #include "morse/Timing.h"
@@ -136,6 +137,7 @@ void FileMode::connectPanel() {
             resumeReleased(Qt::LeftButton);
         }
     });
+    connect(p.view, &FileView::escapeKey, this, &FileMode::escapeInView);
     connect(p.noise, &ImpairmentButton::settingsRequested, this,
             [this] { services_.menus.command(Command::NoiseSettings).trigger(); });
     connect(p.fading, &ImpairmentButton::settingsRequested, this,
@@ -150,6 +152,7 @@ void FileMode::connectPanel() {
     });
 
     MaskedTextPanel& m = *maskPanel_;
+    services_.panels.add(EditingPanel::MaskedText, m, [this] { maskPanel_->cancel->click(); });
     connect(m.ok, &QPushButton::clicked, this, &FileMode::acceptMaskedText);
     connect(m.cancel, &QPushButton::clicked, this, [this] {
         maskPanel_->hide();
@@ -474,6 +477,19 @@ void FileMode::stopFromPanel() {
         if (stop->isEnabled()) stop->click();
 }
 
+// Esc in the view: the open panel closes (in Esc's order), else the general
+// Stop acts when it is shown, else Quit.
+void FileMode::escapeInView() {
+    if (services_.panels.closeForEscape()) return;
+    QWidget* window = services_.workAreaParent.window();
+    auto* stop = window->findChild<QAbstractButton*>(QStringLiteral("ButtonStop"));
+    if (stop && stop->isVisible()) {
+        if (stop->isEnabled()) stop->click();
+        return;
+    }
+    if (auto* quit = window->findChild<QAbstractButton*>(QStringLiteral("ButtonQuitter"))) quit->click();
+}
+
 // Stop while the file plays: what has not been heard stays for Resume; a
 // character already sounding plays to its end and is not heard again.
 void FileMode::stop() {
@@ -635,6 +651,7 @@ void FileMode::refreshStatusLine() {
 // --- masked text ----------------------------------------------------------
 
 void FileMode::openMaskedTextPanel() {
+    services_.panels.opening(EditingPanel::MaskedText);
     const PlayQueue& queue = services_.sequencer.playQueue;
     if (QAction* item = menuAction("MenuMaskedtext")) item->setChecked(queue.maskStartChar >= 0);  // ticked by OK only
     const auto field = [](int c) {

@@ -112,6 +112,7 @@ private:
     void showHeardHighlight();
     void showHighlightEnd(std::size_t viewEnd);
     void stopFromPanel();
+    void escapeInView();
     void showPlayButton(bool enabled);
     void showResumeButton();
     void refreshStatusLine();

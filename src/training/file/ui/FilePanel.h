@@ -46,8 +46,11 @@ signals:
     void clickedAt(int position);
     // Space or Enter: the mode decides whether it is swallowed.
     void playKey(bool& swallowed);
+    // Esc in the view (never the window's Stop shortcut): the mode's.
+    void escapeKey();
 
 protected:
+    bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -23,6 +23,7 @@
 
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
+#include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "morse/Cp1252.h"
 #include "settings/SettingsValues.h"
@@ -66,9 +67,9 @@ LessonsMode::LessonsMode(ModeServices& services, RandomMode& random)
     chooseImportFile = [this](const QString& startFolder) {
         return QFileDialog::getOpenFileName(import_, tr("Import lessons"), startFolder, QStringLiteral("Text file (*.txt)"));
     };
+    services.panels.add(EditingPanel::LessonSettings, *settings_, [this] { closeSettingsAsByExit(); });
+    services.panels.add(EditingPanel::LessonImport, *import_, [this] { import_->hide(); });
     random_.choicePanelOpening = [this] {
-        closeSettingsPanel();
-        import_->hide();
         savedChoicePage_ = page_;
         savedChoiceItem_ = randomPanel_.lessonList->currentRow();
     };
@@ -152,10 +153,12 @@ void LessonsMode::connectList() {
     p.lessonList->installEventFilter(this);
 }
 
-// The panels share the row below the work areas with the other editing panels.
+// The settings panel shares the row below the work areas with the other
+// editing panels, one open at a time; the import, which may stay open beside
+// some of them, gets a row of its own under them.
 void LessonsMode::placePanel(QWidget* panel) {
     auto* grid = qobject_cast<QGridLayout*>(services_.workAreaParent.layout());
-    if (grid && grid->indexOf(panel) < 0) grid->addWidget(panel, 1, 0);
+    if (grid && grid->indexOf(panel) < 0) grid->addWidget(panel, panel == import_ ? 3 : 1, 0);
 }
 
 // --- the lesson list of the chosen-characters panel -------------------------
@@ -244,9 +247,7 @@ LessonPanelView LessonsMode::currentView() const {
 }
 
 void LessonsMode::openSettings(int lessonNumber) {
-    if (randomPanel_.choicePanel->isVisible()) random_.cancelChoice();
-    import_->hide();
-    closeOtherPanels();
+    services_.panels.opening(EditingPanel::LessonSettings);
     placePanel(settings_);
     settings_->show();
     kochListChanged_ = false;
@@ -393,9 +394,7 @@ void LessonsMode::resetLocalLessons() {
 // --- the import panel ------------------------------------------------------
 
 void LessonsMode::openImport() {
-    if (randomPanel_.choicePanel->isVisible()) random_.cancelChoice();
-    closeSettingsPanel();
-    closeOtherPanels();
+    services_.panels.opening(EditingPanel::LessonImport);
     placePanel(import_);
     import_->show();
     import_->startNumber->setFocus();
@@ -464,9 +463,13 @@ void LessonsMode::stop() {
 void LessonsMode::putToRest(Mode) { closePanels(); }
 
 void LessonsMode::closePanels() {
-    if (settings_->isVisible()) exitSettings();
-    settings_->hide();  // Exit keeps it open while the Koch order is empty
+    closeSettingsAsByExit();
     import_->hide();
+}
+
+void LessonsMode::closeSettingsAsByExit() {
+    if (!settings_->isHidden()) exitSettings();
+    settings_->hide();  // Exit keeps it open while the Koch order is empty
 }
 
 void LessonsMode::ownSettings(SettingsStore& store) {

@@ -54,11 +54,9 @@ public:
     void closePanels();
     void stepPage(int step);  // the page buttons: -1 or +1
 
-    // Seams: the open dialog of the import (given where to start, the file
-    // chosen; empty: cancelled); the other panels of the main window, closed
-    // when a lesson panel opens.
+    // Seam: the open dialog of the import (given where to start, the file
+    // chosen; empty: cancelled).
     std::function<QString(const QString& startFolder)> chooseImportFile;
-    std::function<void()> closeOtherPanels = [] {};
 
     // --- ModeController ---
     void ownSettings(SettingsStore& store) override;
@@ -74,6 +72,8 @@ private:
     void connectList();
     void placePanel(QWidget* panel);
     void closeSettingsPanel();
+    // As another panel opening closes it: Exit, and hidden even when Exit refuses.
+    void closeSettingsAsByExit();
     void numberEdited(const QString& text);
     void enterLesson();
     void chooseSet(bool koch);

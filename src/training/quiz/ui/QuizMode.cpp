@@ -21,6 +21,7 @@
 #include "common/ui/MessageDialog.h"
 #include "common/ui/UpDown.h"
 #include "modes/ProgramState.h"
+#include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "morse/Cp1252.h"
 #include "settings/SettingsOwners.h"
@@ -127,14 +128,9 @@ void QuizMode::connectPanel() {
         panel_->answer->setText(held ? QString::fromStdString(cp1252ToUtf8(std::string(1, static_cast<char>(*held))))
                                      : QString());
     });
-    connect(p.changeLesson, &QPushButton::clicked, this, [this] {
-        QMenu popup(panel_->changeLesson);
-        for (const PoolMenuItem& item : kPoolMenuItems)
-            if (item.selection != PoolSelection::Chosen)
-                if (QAction* action = menuAction(item.objectName.data())) popup.addAction(action);
-        popup.exec(panel_->changeLesson->mapToGlobal(QPoint(0, panel_->changeLesson->height())));
-        refreshLessonName();
-    });
+    connect(p.changeLesson, &QPushButton::clicked, this, &QuizMode::changeCharacters);
+    p.lessonName->installEventFilter(this);  // a click on the pool name: "Change"
+    connect(&services_.panels, &EditingPanelRegistry::quizPlayLockChanged, this, &QuizMode::setPlayLockedByPanel);
     for (QWidget* watched : {static_cast<QWidget*>(p.answer), static_cast<QWidget*>(p.play),
                              static_cast<QWidget*>(p.stop), static_cast<QWidget*>(p.mark),
                              static_cast<QWidget*>(p.faceWaiting), static_cast<QWidget*>(p.faceCorrect),
@@ -215,12 +211,35 @@ void QuizMode::refreshEqualOccurrence() {
 }
 
 void QuizMode::refreshLessonName() {
+    if (poolName) {
+        panel_->lessonName->setText(poolName());
+        return;
+    }
     const PoolSelection selection = services_.state.pool.selection();
     const PoolMenuItem* item = poolMenuItem(selection);
     panel_->lessonName->setText(
         selection == PoolSelection::Chosen || !item
             ? QStringLiteral(" Chosen characters")
             : QString::fromStdString(shownPoolName(item->caption)));
+}
+
+void QuizMode::showPoolName() {
+    refreshLessonName();
+    QuizReportWindow* window = reportWindow();
+    if (window && window->isVisible())
+        window->setHeading(quizReportHeading(panel_->lessonName->text().toStdString(),
+                                             session_->options().equalOccurrence, session_->answerSpeedWpm()));
+}
+
+// Opening the panel stops a running quiz (the panels' registry does it).
+void QuizMode::changeCharacters() {
+    if (chooseCharacters) chooseCharacters();
+}
+
+bool QuizMode::playMayBeEnabled() const { return sourcesEnabled_ && !services_.panels.quizPlayLocked(); }
+
+void QuizMode::setPlayLockedByPanel(bool) {
+    if (!running_) panel_->play->setEnabled(playMayBeEnabled());
 }
 
 // --- mode lifecycle ------------------------------------------------------
@@ -240,8 +259,9 @@ void QuizMode::modeChosen(Mode mode) {
 }
 
 void QuizMode::setSourcesEnabled(bool enabled) {
+    sourcesEnabled_ = enabled;
     if (running_) return;  // our own lock: PLAY is hidden, Stop stays usable
-    panel_->play->setEnabled(enabled);
+    panel_->play->setEnabled(playMayBeEnabled());
     panel_->markButton->setEnabled(enabled);
 }
 
@@ -316,6 +336,7 @@ void QuizMode::startQuiz() {
         restoreControls();
         return;
     }
+    services_.panels.closeForQuizStart();
     running_ = true;
     services_.state.play.quizPlaying = true;
     services_.showStopButton();
@@ -497,7 +518,7 @@ void QuizMode::restoreControls() {
     p.stop->hide();
     p.stop->setEnabled(false);
     p.play->show();
-    p.play->setEnabled(true);
+    p.play->setEnabled(!services_.panels.quizPlayLocked());
     p.count->setEnabled(true);
     p.detailedReport->setEnabled(true);
     p.clearReport->setEnabled(true);
@@ -573,6 +594,10 @@ bool QuizMode::eventFilter(QObject* watched, QEvent* event) {
         if (watched == p.mark) {
             setMarkHidden(!markHidden_);
             p.answer->setFocus();
+            return true;
+        }
+        if (watched == p.lessonName) {
+            changeCharacters();
             return true;
         }
         if (watched == p.faceWaiting || watched == p.faceCorrect || watched == p.faceWrong || watched == p.faceCover) {

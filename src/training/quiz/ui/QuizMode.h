@@ -54,6 +54,11 @@ public:
     // unless a benchmark replaces it); the stop sound of a completed quiz.
     std::function<qint64()> clockNs;
     std::function<void()> playStopSound;
+    // The chosen-characters panel ("Change" and a click on the pool name),
+    // and the pool's name as the Random mode shows it; until they are set,
+    // nothing opens and the name comes from the pool selection.
+    std::function<void()> chooseCharacters;
+    std::function<QString()> poolName;
 
     // What the user can do, for the panel, the menus and tests.
     void playPressed(Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
@@ -62,6 +67,8 @@ public:
     void clearReport();
     void showDetailedReport();
     void playMark();
+    // The pool's name in EditCaractersQuiz (and the open report's heading).
+    void showPoolName();
     // Works off every deadline due by the clock now; what the timer does when
     // it fires (tests on the virtual clock call it after advancing it).
     void checkDeadlines();
@@ -110,6 +117,10 @@ private:
     void restoreControls();
     void generalStop();
     void refreshLessonName();
+    void changeCharacters();
+    // PLAY waits while an editing panel that locks it is open.
+    void setPlayLockedByPanel(bool locked);
+    bool playMayBeEnabled() const;
     void refreshEqualOccurrence();
     void setDelayPosition(int position);
     void setMarkHidden(bool hidden);
@@ -126,6 +137,7 @@ private:
     bool inGeneralStop_ = false;  // the shell's Stop is running: do not start it again
     bool faceCovered_ = false;
     bool markHidden_ = false;
+    bool sourcesEnabled_ = true;  // no other source plays
     // The character being asked: the end of its last element at the sound
     // card once its buffer has ended, and whether the end of playback came.
     std::optional<qint64> heardElementEndNs_;

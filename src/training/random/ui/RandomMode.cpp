@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
 #include "modes/ProgramState.h"
+#include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "morse/Cp1252.h"
 #include "morse/Timing.h"
@@ -120,6 +122,7 @@ RandomMode::RandomMode(ModeServices& services)
     openDriftSettings = [] { showWindowNamed("TFormDrift"); };
     connectPanel();
     connectMenus();
+    services.panels.add(EditingPanel::ChosenCharacters, *panel_->choicePanel, [this] { cancelChoice(); });
     panel_->lessonName->setText(shown(poolMenuItem(PoolSelection::All)->caption));
     refreshStatusLine();
     refreshPlayHint();
@@ -570,6 +573,7 @@ void RandomMode::selectPool(PoolSelection selection) {
 
 void RandomMode::afterSelectionChange(const QString& shownName) {
     panel_->lessonName->setText(shownName);
+    emit poolNameShown(shownName);
     refreshCallsignsAvailability();
     if (running_) generator_->selectionChanged(*memo_);
     refreshStatusLine();
@@ -686,9 +690,20 @@ void RandomMode::setCountdownSeconds(int seconds) {
 
 // --- the chosen-characters panel -------------------------------------------
 
+QString RandomMode::poolName() const { return panel_->lessonName->text(); }
+
+// The quiz opens the panel too: it lives in the row below the work areas,
+// which every mode shows, with the other editing panels.
+void RandomMode::placeChoicePanel() {
+    auto* grid = qobject_cast<QGridLayout*>(services_.workAreaParent.layout());
+    if (grid && grid->indexOf(panel_->choicePanel) < 0) grid->addWidget(panel_->choicePanel, 1, 0);
+}
+
 void RandomMode::openChoicePanel() {
+    services_.panels.opening(EditingPanel::ChosenCharacters);
     choicePanelOpening();
     savedChoiceText_ = panel_->choiceBox->text();
+    placeChoicePanel();
     panel_->choicePanel->show();
     panel_->choiceBox->setFocus();
     if (QAction* callsigns = menuAction("menuCallsigns")) {
@@ -746,22 +761,11 @@ void RandomMode::enterPressed() {
     if (services_.menus.command(Command::EnterStops).isChecked()) stopFromPanel();
 }
 
-// Esc in the memo: the open panel closes (in this order), else the general
+// Esc in the memo: the open panel closes (in Esc's order), else the general
 // Stop acts when it is shown, else Quit.
 void RandomMode::escapeInMemo() {
-    if (panel_->choicePanel->isVisible()) {
-        cancelChoice();
-        return;
-    }
+    if (services_.panels.closeForEscape()) return;
     QWidget* window = panel_->window();
-    for (const char* name : {"PanelLocalCharacters", "PanelLocalShortcut", "PanelLocalLesson", "PanelEspace",
-                             "PanelTextRecord"}) {
-        auto* open = window->findChild<QWidget*>(QLatin1String(name));
-        if (open && open->isVisible()) {
-            open->hide();
-            return;
-        }
-    }
     auto* stop = window->findChild<QAbstractButton*>(QStringLiteral("ButtonStop"));
     if (stop && stop->isVisible()) {
         if (stop->isEnabled()) stop->click();

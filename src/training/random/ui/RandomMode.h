@@ -85,6 +85,15 @@ public:
     // a file was saved).
     QString saveFolder() const;
 
+    // The name of the pool shown above the memo, e.g. " Lesson #3 (Koch)".
+    QString poolName() const;
+
+signals:
+    // The pool selection, or the chosen characters, changed its name.
+    void poolNameShown(const QString& name);
+
+public:
+
     // --- ModeController ---
     std::vector<Mode> modes() const override { return {Mode::Random}; }
     QWidget* workArea(Mode mode) const override;
@@ -129,6 +138,7 @@ private:
     void setCountdownSeconds(int seconds);
 
     void escapeInMemo();
+    void placeChoicePanel();
     void chooseMemoFont();
 
     void refreshStatusLine();
