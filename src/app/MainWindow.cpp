@@ -395,6 +395,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::firstShow() {
     const Mode mode = modeAtFirstShow(state_.lastChoice);
     if (mode != Mode::Alphabet) modeChooser_->choose(mode);
+    modes_.forEach([](ModeController& controller) { controller.windowShown(); });
     startupProbe("shown");
 }
 
