@@ -395,13 +395,15 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::firstShow() {
     const Mode mode = modeAtFirstShow(state_.lastChoice);
     if (mode != Mode::Alphabet) modeChooser_->choose(mode);
-    modes_.forEach([](ModeController& controller) { controller.windowShown(); });
     startupProbe("shown");
 }
 
-// The release check starts here when "Check for a new release when opening
-// VELUMI" is ticked, once the release check exists.
+// Start-up messages go out here rather than from the show event: that comes
+// before the window is mapped, and a modal box then stands alone on the
+// screen. The release check starts here when "Check for a new release when
+// opening VELUMI" is ticked, once the release check exists.
 void MainWindow::firstIdle() {
+    modes_.forEach([](ModeController& controller) { controller.windowShown(); });
     [[maybe_unused]] const bool checkRelease = menus_->command(Command::CheckReleaseAtStart).isChecked();
     startupProbe("idle");
 }

@@ -156,6 +156,7 @@ TEST_F(SettingsBindingTest, AFileWithEveryKeyComesBackByteForByte) {
     ASSERT_FALSE(fixture.empty());
     putIni(fixture);
     MainWindow& form = startShown();
+    QCoreApplication::processEvents();
     // The serial adapter COMDEV names is not plugged in here: said once the
     // window is shown, and the file keeps it.
     EXPECT_EQ(MessageDialog::takeShownTexts(),

@@ -335,6 +335,8 @@ TEST_F(TransmitWindowTest, AStoredPortThatDoesNotOpenAtStartUpSaysErrorComOnceTh
         EXPECT_EQ(opened_, c.opened);
         EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "nothing before the window is shown";
         form.show();
+        EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "not from the show event: the window is not up yet";
+        QCoreApplication::processEvents();
         const QStringList shown = MessageDialog::takeShownTexts();
         if (*c.reason == 0) {
             EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
@@ -343,6 +345,7 @@ TEST_F(TransmitWindowTest, AStoredPortThatDoesNotOpenAtStartUpSaysErrorComOnceTh
         }
         form.hide();
         form.show();
+        QCoreApplication::processEvents();
         EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "said once";
         auto* transmit = controller<TransmitMode>(form);
         auto* monitoring = controller<MonitoringMode>(form);
