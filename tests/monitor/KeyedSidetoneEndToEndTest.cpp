@@ -80,6 +80,12 @@ TEST_P(KeyedSidetoneEndToEnd, ToneEdgesFollowTheKeyWithinMillisecondsAndTheTextD
 // ends with its release, no sample-to-sample jump larger than a 50-frame
 // release of the tone gives, however the device is reopened after it.
 TEST(KeyedSidetoneLeavingEndToEnd, StoppingWithTheKeyHeldEndsTheToneWithoutAStep) {
+#if defined(__SANITIZE_THREAD__)
+    // The swap under a running callback is the output stress test's (run
+    // under ThreadSanitizer too); here the recorder would be forked while
+    // threads run, which ThreadSanitizer does not allow.
+    GTEST_SKIP() << "parec is forked with threads running";
+#endif
     testing::qtTestApp();
     QString why;
     if (!testing::soundServerReachable(&why)) GTEST_SKIP() << why.toStdString();
@@ -92,12 +98,13 @@ TEST(KeyedSidetoneLeavingEndToEnd, StoppingWithTheKeyHeldEndsTheToneWithoutAStep
     int clean = 0;
     for (int attempt = 0; attempt < 8 && clean < 3; ++attempt) {
         SCOPED_TRACE(attempt);
-        // The recorder first: it must not inherit the live buffering's
-        // server latency, which the output sets in the environment.
-        testing::SinkCapture capture;
-        ASSERT_TRUE(capture.start()) << capture.error().toStdString();
+        // The recorder starts before the sidetone: it must not inherit the
+        // live buffering's one-period server latency, which the output sets
+        // in the environment (the normal one, set at the open, is fine).
         SdlSoundOutput output;
         ASSERT_EQ(output.open(-1), kSoundOk);
+        testing::SinkCapture capture;
+        ASSERT_TRUE(capture.start()) << capture.error().toStdString();
         EngineKeyedSidetone sidetone(output, [] { return -12; });
         TimingSettings settings;
         ASSERT_TRUE(sidetone.start(PaddleTiming::from(settings), static_cast<int>(kPitch)));
