@@ -278,7 +278,8 @@ TEST_F(KeyedSidetoneTest, StopEndsTheSoundingElementWithItsReleaseAndTimingChang
     runTo(40 * kPeriod);
     // The third dot is cut short by the stop, with an element's release.
     const std::int64_t stopAt = 36 * kPeriod, total = stopAt + kRampFrames - 8256;
-    expectFrames(8256, 8256 + total, [&](std::int64_t f) { return elementSample(tone.data(), int(f - 8256), int(total)); });
+    expectFrames(8256, 8256 + total,
+                 [&](std::int64_t f) { return elementSample(tone.data(), int(f - 8256), int(total)); });
     expectFrames(8256 + total, 40 * kPeriod, [](std::int64_t) { return std::int16_t{0}; });
     // A stopped sidetone ignores the key; started again it sounds.
     sidetone.keyDown(0);

@@ -319,7 +319,9 @@ TEST_F(TransmitWindowTest, AStoredPortThatDoesNotOpenAtStartUpSaysErrorComOnceTh
         };
         access.parallelPorts = [] { return std::vector<ParallelPortInfo>{}; };
         access.parallelAccess = [] { return false; };
-        access.resolveSerial = [](const std::string& stored) { return stored == kById ? "/dev/ttyUSB0" : std::string(); };
+        access.resolveSerial = [](const std::string& stored) {
+            return stored == kById ? std::string("/dev/ttyUSB0") : std::string();
+        };
         access.openSerial = [&](const std::string& device, std::string& error) -> std::unique_ptr<LineBackend> {
             opened_.push_back(device);
             if (refusal.empty()) return std::make_unique<ForwardingBackend>(lines_);

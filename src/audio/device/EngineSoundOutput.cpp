@@ -67,8 +67,8 @@ void EngineSoundOutput::releaseRetiredSources() {
 
 bool EngineSoundOutput::keyedReleasePending() {
     releaseRetiredSources();
-    if (std::any_of(retiredSources_.begin(), retiredSources_.end(), [](const RetiredSource& r) { return !r.afterStop; }))
-        return true;
+    const auto owed = [](const RetiredSource& r) { return !r.afterStop; };
+    if (std::any_of(retiredSources_.begin(), retiredSources_.end(), owed)) return true;
     const std::int64_t end = engine_.keyedReleaseEndFrame();
     std::int64_t ns = 0;
     return end >= 0 && end <= engine_.streamFrames() && heardNsOfFrame(end, ns) && clockNs() < ns;

@@ -52,7 +52,16 @@ public:
     // the keyer's last element ends; KeyedReleased after the last frame of
     // the release a detached source was owed (its tone is no longer read).
     struct Event {
-        enum class Kind : std::uint8_t { Due, Released, Started, ToneOn, ToneOff, KeyerElement, KeyerIdle, KeyedReleased };
+        enum class Kind : std::uint8_t {
+            Due,
+            Released,
+            Started,
+            ToneOn,
+            ToneOff,
+            KeyerElement,
+            KeyerIdle,
+            KeyedReleased
+        };
         Kind kind = Kind::Due;
         std::uint64_t id = 0;
         std::int64_t frame = -1;

@@ -62,9 +62,11 @@ SdlSoundOutput::SdlSoundOutput(QObject* parent) : EngineSoundOutput(parent) {
     watchdog_->setInterval(kWatchdogIntervalMs);
     connect(watchdog_, &QTimer::timeout, this, &SdlSoundOutput::checkDevice);
     // Played text has been heard to its end: live keying gets its short
-    // buffer back (not from inside the report).
+    // buffer back, or, when monitoring ended while the text played, the
+    // normal one (not from inside the report).
     connect(this, &SoundOutput::bufferEnded, this, [this] {
-        if (openedLive_ != liveKeying_ && !sounding()) QTimer::singleShot(0, this, &SdlSoundOutput::followBufferingWish);
+        if (openedLive_ != liveKeying_ && !sounding())
+            QTimer::singleShot(0, this, &SdlSoundOutput::followBufferingWish);
     });
     releaseWaitTimer_ = new QTimer(this);
     releaseWaitTimer_->setSingleShot(true);
