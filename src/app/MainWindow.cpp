@@ -406,9 +406,12 @@ void MainWindow::firstShow() {
     startupProbe("shown");
 }
 
-// The release check starts here when "Check for a new release when opening
-// VELUMI" is ticked, once the release check exists.
+// Start-up messages go out here rather than from the show event: that comes
+// before the window is mapped, and a modal box then stands alone on the
+// screen. The release check starts here when "Check for a new release when
+// opening VELUMI" is ticked, once the release check exists.
 void MainWindow::firstIdle() {
+    modes_.forEach([](ModeController& controller) { controller.windowShown(); });
     [[maybe_unused]] const bool checkRelease = menus_->command(Command::CheckReleaseAtStart).isChecked();
     startupProbe("idle");
 }

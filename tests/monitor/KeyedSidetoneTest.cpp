@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,7 +263,7 @@ TEST_F(KeyedSidetoneTest, PaddleElementsFollowTheKeyerRulesWithExactLengthsAndSp
     }
 }
 
-TEST_F(KeyedSidetoneTest, StopSilencesTheKeyerAtOnceAndTimingChangesApplyToTheNextElement) {
+TEST_F(KeyedSidetoneTest, StopEndsTheSoundingElementWithItsReleaseAndTimingChangesApplyToTheNextElement) {
     runTo(kPeriod);
     sidetone.paddlePressed(kDot, kMouse, 0);
     runTo(2 * kPeriod);
@@ -274,7 +276,11 @@ TEST_F(KeyedSidetoneTest, StopSilencesTheKeyerAtOnceAndTimingChangesApplyToTheNe
     sidetone.stop();
     EXPECT_FALSE(sidetone.keyerBusy());
     runTo(40 * kPeriod);
-    expectFrames(36 * kPeriod, 40 * kPeriod, [](std::int64_t) { return std::int16_t{0}; });
+    // The third dot is cut short by the stop, with an element's release.
+    const std::int64_t stopAt = 36 * kPeriod, total = stopAt + kRampFrames - 8256;
+    expectFrames(8256, 8256 + total,
+                 [&](std::int64_t f) { return elementSample(tone.data(), int(f - 8256), int(total)); });
+    expectFrames(8256 + total, 40 * kPeriod, [](std::int64_t) { return std::int16_t{0}; });
     // A stopped sidetone ignores the key; started again it sounds.
     sidetone.keyDown(0);
     runTo(42 * kPeriod);
@@ -283,6 +289,88 @@ TEST_F(KeyedSidetoneTest, StopSilencesTheKeyerAtOnceAndTimingChangesApplyToTheNe
     sidetone.keyDown(0);
     runTo(44 * kPeriod);
     EXPECT_EQ(played(42 * kPeriod), tone[0]);
+}
+
+// Leaving monitoring (stop) while a tone sounds: the tone ends with the
+// 50-frame release of an element from the frame the stop is mixed, never
+// cut; a release or element end already under way plays as it would have,
+// and a space stays silent. The stop falls between periods of odd lengths.
+TEST_F(KeyedSidetoneTest, StoppingWithAToneSoundingEndsItWithTheFiftyFrameRelease) {
+    struct Case {
+        const char* name;
+        std::function<void(KeyedSidetone&)> key;  // at frame 256
+        std::int64_t keyUpAt;                     // straight key released here (-1: held)
+        std::int64_t stopAt;
+        bool straight;
+        std::int64_t toneFrames;  // how long the tone sounds from 256, release included
+    };
+    const auto straight = [](KeyedSidetone& s) { s.keyDown(0); };
+    const auto dashHeld = [](KeyedSidetone& s) { s.paddlePressed(PaddleElement::Dash, PaddleInput::Mouse, 0); };
+    constexpr std::int64_t on = kPeriod;
+    const std::vector<Case> cases{
+        {"straight key held", straight, -1, 5000 + 37, true, 5000 + 37 + kRampFrames - on},
+        {"straight key's release under way", straight, 3000, 3000 + 20, true, 3000 + kRampFrames - on},
+        {"dash in progress", dashHeld, -1, 4321, false, 4321 + kRampFrames - on},
+        {"dash within its own release", dashHeld, -1, on + 6000 - 20, false, 6000},
+        {"dash's space", dashHeld, -1, on + 6000 + 700, false, 6000},
+    };
+    std::int64_t naturalStep = 0;
+    for (std::size_t i = 1; i < tone.size(); ++i)
+        naturalStep = std::max<std::int64_t>(naturalStep, std::abs(tone[i] - tone[i - 1]));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSoundOutput out;
+        ASSERT_EQ(out.open(-1), kSoundOk);
+        out.setRecordOutput(true);
+        out.setPeriodFrames(kPeriod - 13);
+        EngineKeyedSidetone keyer(out, [] { return kLevelDb; });
+        Recorder rec;
+        keyer.setListener(&rec);
+        ASSERT_TRUE(keyer.start(testTiming(), kPitchHz));
+        // The output's own report of the tone's end names the release's end
+        // (the stopped sidetone passes nothing on).
+        std::vector<Report> toneEdges;
+        QObject::connect(&out, &EngineSoundOutput::keyedToneHeard, [&](bool up, qint64 ns) {
+            toneEdges.push_back({up ? "on" : "off", frameOfUs(ns / 1000)});
+        });
+        const auto runTo = [&](std::int64_t frame) {
+            out.advanceFrames(frame - out.clockFrames());
+            out.deliverQueued();
+        };
+        runTo(on);
+        c.key(keyer);
+        if (c.keyUpAt >= 0) {
+            runTo(c.keyUpAt);
+            keyer.keyUp(0);
+        }
+        runTo(c.stopAt);
+        keyer.stop();
+        runTo(c.stopAt + 3 * kPeriod);
+        const std::int64_t end = on + c.toneFrames;
+        int wrong = 0;
+        for (std::int64_t f = 0; f < out.clockFrames() && wrong < 5; ++f) {
+            const std::int16_t want =
+                f >= on && f < end ? elementSample(tone.data(), int(f - on), int(c.toneFrames)) : std::int16_t{0};
+            if (out.output()[2 * f] != want || out.output()[2 * f + 1] != want) {
+                ADD_FAILURE() << "frame " << f << ": " << out.output()[2 * f] << ", expected " << want;
+                ++wrong;
+            }
+        }
+        EXPECT_EQ(out.output()[2 * (end - 1)], 0) << "the last tone frame";
+        // No step at the end larger than the tone's own from one frame to the next.
+        std::int64_t endStep = 0;
+        for (std::int64_t f = c.stopAt - kRampFrames; f < end + kPeriod; ++f)
+            endStep = std::max<std::int64_t>(endStep, std::abs(out.output()[2 * f] - out.output()[2 * (f - 1)]));
+        EXPECT_LE(endStep, naturalStep);
+        if (c.straight) {
+            EXPECT_EQ(toneEdges, (std::vector<Report>{{"on", on}, {"off", end}}));
+            EXPECT_EQ(rec.reports, (std::vector<Report>{{"on", on}}));
+        } else {
+            EXPECT_TRUE(toneEdges.empty());
+            EXPECT_EQ(rec.signs(), "-");
+        }
+        EXPECT_FALSE(out.keyedReleasePending()) << "the release has been heard";
+    }
 }
 
 TEST_F(KeyedSidetoneTest, TheKeyedVoiceAddsToPlayedTextWithoutWrapping) {

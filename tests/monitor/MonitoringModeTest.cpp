@@ -356,6 +356,69 @@ TEST_F(MonitoringModeTest, TAndPButtonsQueueElementsWithADualKey) {
     EXPECT_EQ(sidetone_->sounded, "---.") << "T and P work with a dual key only";
 }
 
+// The real sidetone on the test output: leaving Monitoring for another mode
+// while the straight key is held, or while a paddle element sounds, ends the
+// tone with the 50-frame release from the frame the change is mixed: the
+// last samples fall to zero under a straight ramp, no step larger than the
+// tone's own.
+class MonitoringSoundTest : public MonitoringModeTest {
+public:
+    void SetUp() override {
+        MonitoringModeTest::SetUp();
+        setKeyedSidetoneFactory({});
+    }
+};
+
+TEST_F(MonitoringSoundTest, LeavingTheModeWhileAToneSoundsEndsItWithTheFiftyFrameRelease) {
+    constexpr int kRamp = 50;
+    const struct {
+        const char* name;
+        const char* source;
+        Qt::MouseButton button;  // pressed on the key picture and held
+    } cases[] = {{"straight key held", "RadioButtonSimpleKey", Qt::LeftButton},
+                 {"paddle dash sounding", "RadioButtonElKeyN", Qt::LeftButton}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow& form = startShown();
+        enter(form, "RadioButtonKeyerMouse", c.source);
+        ASSERT_TRUE(MessageDialog::takeShownTexts().isEmpty());
+        output_.setRecordOutput(true);
+        output_.advanceFrames(1000);
+        QTest::mousePress(named<QWidget>(form, "ImageKey"), c.button);
+        output_.advanceFrames(1500);  // well inside the dash at the default speed
+        const std::size_t left = output_.output().size() / 2;
+        form.modeCommand(Mode::Alphabet);
+        output_.advanceFrames(3000);
+        output_.deliverQueued();
+        QTest::mouseRelease(named<QWidget>(form, "ImageKey"), c.button);
+        const std::vector<std::int16_t>& out = output_.output();
+        const std::size_t frames = out.size() / 2;
+        ASSERT_GT(frames, left + 2 * kRamp);
+
+        int amplitude = 0, toneStep = 0;
+        for (std::size_t f = left - 400; f < left; ++f) {
+            amplitude = std::max(amplitude, std::abs(int{out[2 * f]}));
+            toneStep = std::max(toneStep, std::abs(out[2 * f] - out[2 * (f - 1)]));
+        }
+        ASSERT_GT(amplitude, 1000) << "the tone sounds when the mode is left";
+        // The release: frame `left` + n is at most (49 - n) / 50 of the tone.
+        for (int n = 0; n < kRamp; ++n) {
+            const int bound = amplitude * (kRamp - 1 - n) / kRamp + 1;
+            EXPECT_LE(std::abs(int{out[2 * (left + n)]}), bound) << "release frame " << n;
+        }
+        EXPECT_GT(std::abs(int{out[2 * (left + 5)]}) + std::abs(int{out[2 * (left + 10)]}), 0) << "not cut";
+        int endStep = 0;
+        for (std::size_t f = left; f < frames; ++f) {
+            if (f >= left + kRamp) {
+                ASSERT_EQ(out[2 * f], 0) << "frame " << f - left << " after the change";
+            }
+            endStep = std::max(endStep, std::abs(out[2 * f] - out[2 * (f - 1)]));
+        }
+        EXPECT_LE(endStep, toneStep);
+        program_.reset();
+    }
+}
+
 // Leaving the key picture lets go of held paddles: the keyer stops after
 // the element that sounds.
 TEST_F(MonitoringModeTest, LeavingTheKeyPictureClearsThePaddles) {

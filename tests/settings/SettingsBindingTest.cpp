@@ -156,6 +156,12 @@ TEST_F(SettingsBindingTest, AFileWithEveryKeyComesBackByteForByte) {
     ASSERT_FALSE(fixture.empty());
     putIni(fixture);
     MainWindow& form = startShown();
+    QCoreApplication::processEvents();
+    // The serial adapter COMDEV names is not plugged in here: said once the
+    // window is shown, and the file keeps it.
+    EXPECT_EQ(MessageDialog::takeShownTexts(),
+              QStringList{QStringLiteral("Error COM\n/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A600-if00-port0: "
+                                         "no such serial port")});
 
     EXPECT_EQ(testing::control<SoundControls>(form, "PanelSpeedLevel")->speed(), 20);
     EXPECT_EQ(form.state().timing.wpm, 20);

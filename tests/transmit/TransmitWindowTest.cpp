@@ -27,6 +27,7 @@
 #include "common/ui/MessageDialog.h"
 #include "app/support/MainWindowFixture.h"
 #include "modes/ui/ModeRegistry.h"
+#include "monitor/ui/MonitoringMode.h"
 #include "transmit/MonotonicClock.h"
 #include "transmit/RecordingLineBackend.h"
 #include "transmit/ui/BeaconMode.h"
@@ -287,6 +288,77 @@ TEST_F(TransmitWindowTest, APortThatCannotBeOpenedSaysErrorComAndFallsBackToNone
     EXPECT_EQ(transmit->keying(), nullptr);
     form.quitSequence().quitWithoutConfirmation();
     EXPECT_EQ(writtenSettings().at("COM"), "0");
+}
+
+// At start-up a stored port that does not open, or is not there, says
+// "Error COM" once, over the shown window (never before it): the choice is
+// "NONE" and a keyer on COM is on the mouse. The file keeps the port until
+// the user chooses another.
+TEST_F(TransmitWindowTest, AStoredPortThatDoesNotOpenAtStartUpSaysErrorComOnceTheWindowIsShown) {
+    const struct {
+        const char* name;
+        std::string settings;
+        const char* refusal;  // what opening says (empty: it opens)
+        const char* reason;   // the message's second line (empty: no message)
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"COM= port that refuses", "COM=2\nCOMDEV=" + std::string(kById) + "\n", "cannot open /dev/ttyUSB0: busy",
+         "cannot open /dev/ttyUSB0: busy", {"/dev/ttyUSB0"}},
+        {"COMDEV= device unplugged", "COM=2\nCOMDEV=/dev/serial/by-id/usb-gone-if00-port0\n", "",
+         "/dev/serial/by-id/usb-gone-if00-port0: no such serial port", {}},
+        {"COM= beyond the list", "COM=5\n", "", "COM5: no such serial port", {}},
+        {"port that opens", "COM=2\nCOMDEV=" + std::string(kById) + "\n", "", "", {"/dev/ttyUSB0"}},
+        {"no port", "COM=0\n", "", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string refusal = c.refusal;
+        TransmitMode::PortAccess access;
+        access.serialPorts = [] {
+            return std::vector<SerialPortInfo>{{"ttyS0", "/dev/ttyS0", ""}, {"ttyUSB0", "/dev/ttyUSB0", kById}};
+        };
+        access.parallelPorts = [] { return std::vector<ParallelPortInfo>{}; };
+        access.parallelAccess = [] { return false; };
+        access.resolveSerial = [](const std::string& stored) {
+            return stored == kById ? std::string("/dev/ttyUSB0") : std::string();
+        };
+        access.openSerial = [&](const std::string& device, std::string& error) -> std::unique_ptr<LineBackend> {
+            opened_.push_back(device);
+            if (refusal.empty()) return std::make_unique<ForwardingBackend>(lines_);
+            error = refusal;
+            return nullptr;
+        };
+        TransmitMode::setPortAccess(access);
+        opened_.clear();
+        writeSettings(c.settings + "KEYER=COM\n");
+        MessageDialog::takeShownTexts();
+        MessageDialog::setNextAnswers({MessageDialog::Scripted::Ok});
+        MainWindow& form = start();
+        EXPECT_EQ(opened_, c.opened);
+        EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "nothing before the window is shown";
+        form.show();
+        EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "not from the show event: the window is not up yet";
+        QCoreApplication::processEvents();
+        const QStringList shown = MessageDialog::takeShownTexts();
+        if (*c.reason == 0) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+        } else {
+            EXPECT_EQ(shown, QStringList{QStringLiteral("Error COM\n") + QString::fromLatin1(c.reason)});
+        }
+        form.hide();
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(MessageDialog::takeShownTexts().isEmpty()) << "said once";
+        auto* transmit = controller<TransmitMode>(form);
+        auto* monitoring = controller<MonitoringMode>(form);
+        const bool open = *c.reason == 0 && !c.opened.empty();
+        EXPECT_EQ(transmit->panel().comChoice->checkedId(), open ? 2 : 0);
+        EXPECT_EQ(monitoring->keyerPort(), open ? MonitoringMode::KeyerPort::Com : MonitoringMode::KeyerPort::Mouse);
+        const std::string com = c.settings.substr(4, c.settings.find('\n') - 4);
+        form.quitSequence().quitWithoutConfirmation();
+        EXPECT_EQ(writtenSettings().at("COM"), com) << "the stored port is kept";
+        program_.reset();
+    }
 }
 
 // The manual address "LPTx": a box that is not four hex digits, an address

@@ -54,10 +54,24 @@ void EngineSoundOutput::setKeyedSource(std::shared_ptr<KeyedSource> source) {
     releaseRetiredSources();
 }
 
-// GUI thread: a source goes once every mix that could have read it has
-// finished (at once when no mix runs: a closed device, the test output).
+// GUI thread: a source goes once no mix reads it: a mix that began after
+// the swap has finished and the release of what it sounded has been played.
+// Once the device has stopped (discardAfterStop), every mix that could have
+// read it having finished is enough.
 void EngineSoundOutput::releaseRetiredSources() {
-    std::erase_if(retiredSources_, [this](const RetiredSource& r) { return engine_.mixesFinishedSince(r.ticket); });
+    std::erase_if(retiredSources_, [this](const RetiredSource& r) {
+        return r.afterStop ? engine_.mixesFinishedSince(r.ticket)
+                           : engine_.keyedSourceReleased(r.source.get(), r.ticket);
+    });
+}
+
+bool EngineSoundOutput::keyedReleasePending() {
+    releaseRetiredSources();
+    const auto owed = [](const RetiredSource& r) { return !r.afterStop; };
+    if (std::any_of(retiredSources_.begin(), retiredSources_.end(), owed)) return true;
+    const std::int64_t end = engine_.keyedReleaseEndFrame();
+    std::int64_t ns = 0;
+    return end >= 0 && end <= engine_.streamFrames() && heardNsOfFrame(end, ns) && clockNs() < ns;
 }
 
 bool EngineSoundOutput::keyedReportReady(std::int64_t* waitNs) const {
@@ -192,6 +206,7 @@ void EngineSoundOutput::collectEvents() {
         case MixEngine::Event::Kind::KeyerIdle:
             keyed_.push_back(KeyedReport{event.kind, static_cast<char>(event.id), event.frame});
             break;
+        case MixEngine::Event::Kind::KeyedReleased: break;  // its source is let go of below
         }
     }
     releaseRetiredSources();
@@ -252,6 +267,7 @@ void EngineSoundOutput::deliverHeardEndsLater() {
 
 void EngineSoundOutput::discardAfterStop() {
     engine_.discardAll();
+    for (RetiredSource& retired : retiredSources_) retired.afterStop = true;
     collectEvents();
     releaseRetiredSources();
     tracker_.releaseAll();

@@ -49,9 +49,14 @@ public:
 
     // --- keyed voice (monitoring): the sidetone and paddle keyer that run
     // inside the audio callback (see MixEngine) ---
-    // The source it plays from; nullptr detaches. The output keeps a source
-    // alive until the audio thread can no longer be reading it.
+    // The source it plays from; nullptr detaches. A tone or element sounding
+    // at the swap ends with its 50-frame release, not cut. The output keeps a
+    // source alive until the audio thread can no longer be reading it.
     void setKeyedSource(std::shared_ptr<KeyedSource> source);
+    // A detached source's release is still to be played or heard (false
+    // once the device stopped). Whoever would stop or reopen the device
+    // waits for it, briefly: it lasts 50 frames plus the output's latency.
+    bool keyedReleasePending();
     // Straight key: the tone starts (ends, with its 50-frame release) at the
     // first frame of the next audio period.
     void keyDown() { engine_.keyDown(); }
@@ -146,6 +151,7 @@ private:
     struct RetiredSource {
         std::shared_ptr<KeyedSource> source;
         std::uint64_t ticket = 0;
+        bool afterStop = false;  // the device stopped since: no release is owed
     };
     std::vector<RetiredSource> retiredSources_;
 };

@@ -88,6 +88,12 @@ void MixEngine::discardAll() {
     keyedState_ = KeyedState::Silent;
     straightPending_ = false;
     pendingElement_ = {};
+    // The device stopped: no release is owed, and no mix reads a detached
+    // source any more.
+    keyedSeen_ = nullptr;
+    detachedTone_ = nullptr;
+    releasingSource_.store(nullptr, std::memory_order_release);
+    releaseEndFrame_.store(-1, std::memory_order_release);
 }
 
 std::uint64_t MixEngine::setKeyedSource(KeyedSource* source) {
@@ -142,30 +148,34 @@ void MixEngine::mix(std::int16_t* out, int frames) {
 // their lengths to the frame whatever the period.
 void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std::int64_t mixStartNs) {
     const std::int64_t first = streamFrames_.load(std::memory_order_relaxed);
+    if (source != keyedSeen_) {
+        releaseDetached(keyedSeen_);
+        keyedSeen_ = source;
+    }
+    bool keyHeld = false;
+    const std::int16_t* tone = nullptr;
     if (source == nullptr) {
-        // Detached: what sounded stops here, and nothing is owed.
-        if (keyedState_ == KeyedState::Straight || keyedState_ == KeyedState::Release)
-            post(Event::Kind::ToneOff, 0, first);
-        keyedState_ = KeyedState::Silent;
+        // Nothing attached: key presses made meanwhile are not owed.
         straightPending_ = false;
         pendingElement_ = {};
         keyDownsSeen_ = keyDowns_.load(std::memory_order_acquire);
-        return;
+        if (keyedState_ != KeyedState::Detached) return;
+    } else {
+        const std::uint32_t downs = keyDowns_.load(std::memory_order_acquire);
+        const std::uint32_t ups = keyUps_.load(std::memory_order_acquire);
+        if (downs != keyDownsSeen_) {
+            keyDownsSeen_ = downs;
+            straightPending_ = true;
+        }
+        keyHeld = downs != ups;
+        const KeyedElement polled = source->poll(first);
+        if (polled.present()) pendingElement_ = polled;
+        tone = source->tone();
     }
-    const std::uint32_t downs = keyDowns_.load(std::memory_order_acquire);
-    const std::uint32_t ups = keyUps_.load(std::memory_order_acquire);
-    if (downs != keyDownsSeen_) {
-        keyDownsSeen_ = downs;
-        straightPending_ = true;
-    }
-    const bool keyHeld = downs != ups;
-    const KeyedElement polled = source->poll(first);
-    if (polled.present()) pendingElement_ = polled;
-
-    const std::int16_t* tone = source->tone();
     for (int i = 0; i < frames; ++i) {
         const std::int64_t frame = first + i;
         if (keyedState_ == KeyedState::Silent) {
+            if (source == nullptr) return;
             if (straightPending_) {
                 straightPending_ = false;
                 keyedState_ = KeyedState::Straight;
@@ -200,6 +210,18 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std
                 }
             }
             break;
+        case KeyedState::Detached:
+            value = keyedSample(detachedTone_, keyedPosition_, keyedTotal_);
+            if (++keyedPosition_ == keyedTotal_) {
+                // The detached source's tone is not read after this frame.
+                keyedState_ = KeyedState::Silent;
+                detachedTone_ = nullptr;
+                releaseEndFrame_.store(frame + 1, std::memory_order_release);
+                releasingSource_.store(nullptr, std::memory_order_release);
+                if (detachedStraight_) post(Event::Kind::ToneOff, 0, frame + 1);
+                post(Event::Kind::KeyedReleased, 0, frame + 1);
+            }
+            break;
         case KeyedState::Space:
             --keyedSpaceLeft_;
             break;
@@ -224,6 +246,35 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std
             }
         }
     }
+}
+
+// The source was swapped (or detached) since the previous mix. A tone or
+// element it was sounding is not cut, which would click: it ends with the
+// 50-frame release a key-up gives, read from `previous`'s tone (its owner
+// keeps it alive until releasingSource_ lets go of it). An element's space
+// and anything the old keyer had asked for are dropped.
+void MixEngine::releaseDetached(KeyedSource* previous) {
+    pendingElement_ = {};
+    if (previous == nullptr) return;  // nothing can have sounded
+    switch (keyedState_) {
+    case KeyedState::Straight:
+        detachedStraight_ = true;
+        keyedTotal_ = std::min(keyedPosition_ + kRampFrames, kKeyedToneFrames);
+        break;
+    case KeyedState::Release:
+        detachedStraight_ = true;
+        break;
+    case KeyedState::Element:
+        detachedStraight_ = false;
+        keyedTotal_ = std::min(keyedTotal_, keyedPosition_ + kRampFrames);
+        break;
+    case KeyedState::Space: keyedState_ = KeyedState::Silent; return;
+    case KeyedState::Silent:
+    case KeyedState::Detached: return;  // a release under way goes on with its own tone
+    }
+    keyedState_ = KeyedState::Detached;
+    detachedTone_ = previous->tone();
+    releasingSource_.store(previous, std::memory_order_release);
 }
 
 void MixEngine::startElement(const KeyedElement& element, std::int64_t frame) {

@@ -49,9 +49,19 @@ public:
     // Keyed voice: ToneOn at the straight-key tone's first frame, ToneOff
     // after its last (released, or silent after 10 s); KeyerElement at an
     // element's first frame, its sign in `id`; KeyerIdle where the space of
-    // the keyer's last element ends.
+    // the keyer's last element ends; KeyedReleased after the last frame of
+    // the release a detached source was owed (its tone is no longer read).
     struct Event {
-        enum class Kind : std::uint8_t { Due, Released, Started, ToneOn, ToneOff, KeyerElement, KeyerIdle };
+        enum class Kind : std::uint8_t {
+            Due,
+            Released,
+            Started,
+            ToneOn,
+            ToneOff,
+            KeyerElement,
+            KeyerIdle,
+            KeyedReleased
+        };
         Kind kind = Kind::Due;
         std::uint64_t id = 0;
         std::int64_t frame = -1;
@@ -109,13 +119,29 @@ public:
     bool takeEvent(Event& event) { return events_.pop(event); }
 
     // --- keyed voice, GUI thread, any time ---
-    // The source the keyed voice plays from (nullptr: none). The previous one
-    // may still be read by a mix already running: keep it alive until
-    // mixesFinishedSince(ticket) with the ticket this returns.
+    // The source the keyed voice plays from (nullptr: none). A tone or
+    // element of the previous source that is sounding at the swap is not
+    // cut: it ends with a 50-frame release read from that source's tone,
+    // and what the new source asks for starts after it. Keep the previous
+    // source alive until keyedSourceReleased(it, ticket) with the ticket
+    // this returns.
     std::uint64_t setKeyedSource(KeyedSource* source);
     bool mixesFinishedSince(std::uint64_t ticket) const {
         return mixesFinished_.load(std::memory_order_acquire) >= ticket;
     }
+    // True once no mix reads `source` (detached with `ticket`) any more: a
+    // mix that began after the swap has finished, and the release it may
+    // have begun is played. Stays false while no mix runs (device closed):
+    // discardAll() then settles it, after which mixesFinishedSince(ticket)
+    // is enough.
+    bool keyedSourceReleased(const KeyedSource* source, std::uint64_t ticket) const {
+        return mixesFinished_.load(std::memory_order_acquire) > ticket &&
+               releasingSource_.load(std::memory_order_acquire) != source;
+    }
+    // The stream frame after the last release of a detached source (-1:
+    // none yet); the output holds it against its clock to tell when the
+    // release has been heard.
+    std::int64_t keyedReleaseEndFrame() const { return releaseEndFrame_.load(std::memory_order_acquire); }
     // The straight key went down or up (strictly alternating, down first).
     // The next mix starts or releases the tone at its first frame; a press
     // and release both within one period still give a short blip.
@@ -167,6 +193,7 @@ private:
     void post(Event::Kind kind, std::uint64_t id, std::int64_t frame = -1);
     void mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std::int64_t mixStartNs);
     void startElement(const KeyedElement& element, std::int64_t frame);
+    void releaseDetached(KeyedSource* previous);
     std::int64_t framePosition() const { return streamFrames_.load(std::memory_order_relaxed) + mixed_; }
 
     // Shared with the GUI thread.
@@ -185,6 +212,10 @@ private:
     std::atomic<std::uint64_t> mixesFinished_{0};
     std::atomic<std::uint32_t> keyDowns_{0};
     std::atomic<std::uint32_t> keyUps_{0};
+    // The detached source whose tone the release is read from (nullptr:
+    // none), and the frame after the last release ended.
+    std::atomic<const KeyedSource*> releasingSource_{nullptr};
+    std::atomic<std::int64_t> releaseEndFrame_{-1};
     Stats stats_;
 
     // Set while stopped.
@@ -205,7 +236,9 @@ private:
     bool ranDry_ = true;  // silence went out since the last buffer ended
 
     // Keyed voice, audio thread only.
-    enum class KeyedState : std::uint8_t { Silent, Straight, Release, Element, Space };
+    // Detached: the release of what sounded when the source was swapped,
+    // read from the detached source's tone.
+    enum class KeyedState : std::uint8_t { Silent, Straight, Release, Element, Space, Detached };
     KeyedState keyedState_ = KeyedState::Silent;
     int keyedPosition_ = 0;  // frames into the tone
     int keyedTotal_ = 0;     // frames of the element, or of the released straight tone
@@ -213,6 +246,9 @@ private:
     std::uint32_t keyDownsSeen_ = 0;
     bool straightPending_ = false;  // a key-down not sounded yet
     KeyedElement pendingElement_{};  // returned while the straight tone sounded
+    KeyedSource* keyedSeen_ = nullptr;  // the source of the previous mix
+    const std::int16_t* detachedTone_ = nullptr;
+    bool detachedStraight_ = false;  // the release ends a straight-key tone: ToneOff follows
 };
 
 }  // namespace velumi

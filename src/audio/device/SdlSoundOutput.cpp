@@ -62,11 +62,16 @@ SdlSoundOutput::SdlSoundOutput(QObject* parent) : EngineSoundOutput(parent) {
     watchdog_->setInterval(kWatchdogIntervalMs);
     connect(watchdog_, &QTimer::timeout, this, &SdlSoundOutput::checkDevice);
     // Played text has been heard to its end: live keying gets its short
-    // buffer back (not from inside the report).
+    // buffer back, or, when monitoring ended while the text played, the
+    // normal one (not from inside the report).
     connect(this, &SoundOutput::bufferEnded, this, [this] {
-        if (liveKeying_ && !openedLive_ && !sounding())
+        if (openedLive_ != liveKeying_ && !sounding())
             QTimer::singleShot(0, this, &SdlSoundOutput::followBufferingWish);
     });
+    releaseWaitTimer_ = new QTimer(this);
+    releaseWaitTimer_->setSingleShot(true);
+    releaseWaitTimer_->setInterval(kReleaseWaitStepMs);
+    connect(releaseWaitTimer_, &QTimer::timeout, this, &SdlSoundOutput::followBufferingWish);
 }
 
 void SdlSoundOutput::setIdleSleepMs(int ms) {
@@ -256,7 +261,22 @@ void SdlSoundOutput::followBufferingWish() {
         if (liveKeying_) wake();
         return;
     }
-    if (device_ == 0 || !idle() || openedLive_ == wantLiveBuffering()) return;
+    if (device_ == 0 || !idle() || openedLive_ == wantLiveBuffering()) {
+        releaseWaitStartNs_ = -1;
+        return;
+    }
+    // Monitoring ended with a tone sounding: its release is heard before the
+    // reopen would cut it. Asked again from a timer, never waited for here;
+    // a device that has stopped calling back does not hold it up for long.
+    if (keyedReleasePending()) {
+        const std::int64_t now = clockNs();
+        if (releaseWaitStartNs_ < 0) releaseWaitStartNs_ = now;
+        if (now - releaseWaitStartNs_ < std::int64_t{kKeyedReleaseWaitMs} * 1000000) {
+            releaseWaitTimer_->start();
+            return;
+        }
+    }
+    releaseWaitStartNs_ = -1;
     if (!closeDevice(kLibraryTimeoutMs)) {
         callbackFrames_ = 0;
         clearWakeUp();
@@ -315,7 +335,10 @@ int SdlSoundOutput::write(const SoundBufferPtr& buffer) {
         if (woken != kSoundOk) return woken;
     }
     // Played text gets the normal buffer: it is about to stop being idle.
-    if (device_ != 0 && openedLive_ && idle()) {
+    // Not while the keyed voice's last release is still to be heard: the
+    // text then plays on the live buffering, and the device is reopened
+    // once it has been heard to its end.
+    if (device_ != 0 && openedLive_ && idle() && !keyedReleasePending()) {
         liveKeying_ = false;
         followBufferingWish();
         liveKeying_ = true;

@@ -107,6 +107,11 @@ public:
     // Longest wait for the sound library on the GUI thread (open, close,
     // start): beyond it the server counts as not answering.
     static constexpr int kLibraryTimeoutMs = kSdlLibraryTimeoutMs;
+    // The longest a reopen waits for the keyed voice's last release to be
+    // heard (50 frames plus the live latency take a few milliseconds), and
+    // how often it looks.
+    static constexpr int kKeyedReleaseWaitMs = 100;
+    static constexpr int kReleaseWaitStepMs = 2;
     // A device whose callback has not run for this long is lost.
     static constexpr int kLostAfterMs = 1000;
     static constexpr int kWatchdogIntervalMs = 100;
@@ -158,6 +163,8 @@ private:
     int idleSleepMs_ = kIdleSleepMs;
     QTimer* idleTimer_ = nullptr;
     QTimer* watchdog_ = nullptr;
+    QTimer* releaseWaitTimer_ = nullptr;
+    std::int64_t releaseWaitStartNs_ = -1;  // clockNs() when a reopen began to wait
     std::int64_t mixCallsSeen_ = -1;
     int silentChecks_ = 0;
     bool devicePaused_ = false;

@@ -69,6 +69,10 @@ public:
     // The sound buffers exist and the output is about to open: keyer power,
     // decoder state.
     virtual void beforeSoundOutput() {}
+    // The main window is on the screen (the event loop's first turn after
+    // its first show): what start-up found wrong and must tell the user in a
+    // message box goes out now, over the window rather than before it.
+    virtual void windowShown() {}
 
     // --- playback -------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "audio/playback/Sequencer.h"
@@ -31,6 +32,11 @@
 namespace velumi {
 
 namespace {
+
+// "Error COM" and, on its second line, what the system said.
+QString serialErrorText(const std::string& why) {
+    return QStringLiteral("Error COM\n%1").arg(QString::fromStdString(why));
+}
 
 constexpr OutputLine kPins[4] = {OutputLine::Pin1, OutputLine::Pin14, OutputLine::Pin16, OutputLine::Pin17};
 
@@ -226,12 +232,19 @@ void TransmitMode::chooseSerialPort(int id, bool showErrors) {
         if (serial_) {
             serialId_ = id;
         } else if (showErrors) {
-            MessageDialog::warn(QStringLiteral("Error COM\n%1").arg(QString::fromStdString(error)));
+            MessageDialog::warn(serialErrorText(error));
+        } else {
+            startupSerialError_ = serialErrorText(error);
         }
     }
     panel_->comButtons[static_cast<std::size_t>(serialId_)]->setChecked(true);
     rebuildKeying();
     if (serial_ && serialPortChanging) serialPortChanging(true);
+}
+
+void TransmitMode::windowShown() {
+    if (startupSerialError_.isEmpty()) return;
+    MessageDialog::warn(std::exchange(startupSerialError_, QString()));
 }
 
 void TransmitMode::setKeyerPower(int mask) {
@@ -639,7 +652,16 @@ void TransmitMode::ownSettings(SettingsStore& store) {
 void TransmitMode::afterSettingsRead() {
     if (pttMask_ & cwMask_) cwMask_ &= ~pttMask_;
     showLines();
-    chooseSerialPort(serialIdForSetting(), false);
+    // A stored port that does not open, or is not there at all, leaves the
+    // choice at "NONE" (the keyer port falls back to the mouse with it) and
+    // is told once the window is up. The file keeps it until the user
+    // chooses another.
+    const int id = serialIdForSetting();
+    chooseSerialPort(id, false);
+    if (id == 0 && !storedComDevice_.empty())
+        startupSerialError_ = serialErrorText(storedComDevice_ + ": no such serial port");
+    else if (id == 0 && storedCom_ >= 1)
+        startupSerialError_ = serialErrorText("COM" + std::to_string(storedCom_) + ": no such serial port");
     if (storedLpt_ >= 1 && storedLpt_ <= 3 && parallelAccess_) chooseParallelPort(storedLpt_, false);
     if (storedLptx_) useManualAddress(false);
 }

@@ -105,6 +105,7 @@ public:
     void prepare() override;
     void ownSettings(SettingsStore& store) override;
     void afterSettingsRead() override;
+    void windowShown() override;
     void addRenderFlags(RenderFlags& flags) const override;
     void keyedBufferWritten(const KeyingSchedule& schedule, const SoundBuffer& buffer) override;
     void startKeying(const KeyingSchedule& schedule, bool straightKey) override;
@@ -169,6 +170,7 @@ private:
     int storedCom_ = 0;
     std::string storedComDevice_;
     bool serialChoiceTouched_ = false;  // the user chose a port: the stored one is not kept
+    QString startupSerialError_;  // the stored port did not open: "Error COM" once the window shows
     int storedLpt_ = 0;
     std::string storedLptAddress_;
     bool lptChoiceTouched_ = false;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velumi {
@@ -172,6 +173,67 @@ TEST_F(MixEngineTest, ResetWhilePausedReleasesAtOnceAndEmptyBuffersCompleteInOrd
     mix(10);
     EXPECT_EQ(events, "D1 R1 D2 R2");  // nothing sounded, so no fade was needed
     EXPECT_EQ(left(700), 100);
+}
+
+// A keyed source with a constant tone; the first poll may start an element.
+class ConstantSource final : public KeyedSource {
+public:
+    explicit ConstantSource(KeyedElement first) : tone_(kKeyedToneFrames, 1000), first_(first) {}
+    const std::int16_t* tone() const override { return tone_.data(); }
+    KeyedElement poll(std::int64_t) override { return std::exchange(first_, KeyedElement{}); }
+    KeyedElement elementDone(std::int64_t) override { return {}; }
+
+private:
+    std::vector<std::int16_t> tone_;
+    KeyedElement first_;
+};
+
+// Detached while it sounds, a source's tone ends with the 50-frame release
+// from the next mix on, and the engine lets go of the source only once that
+// release has been played; one that was silent or in a space is let go of by
+// the first mix after the swap.
+TEST_F(MixEngineTest, ADetachedSourceIsReadUntilItsReleaseHasPlayedAndOnlyThenLetGo) {
+    const struct {
+        const char* name;
+        bool straight;
+        KeyedElement element;
+        bool sounding;  // at the swap, 100 frames in
+    } cases[] = {
+        {"straight key held", true, {}, true},
+        {"element sounding", false, {'.', 400, 300}, true},
+        {"element's space", false, {'.', 80, 300}, false},
+        {"silent", false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MixEngine keyed;
+        ConstantSource source(c.element);
+        keyed.setKeyedSource(&source);
+        if (c.straight) keyed.keyDown();
+        std::vector<std::int16_t> out(2 * 100);
+        keyed.mix(out.data(), 100);
+        const std::uint64_t ticket = keyed.setKeyedSource(nullptr);
+        EXPECT_FALSE(keyed.keyedSourceReleased(&source, ticket)) << "no mix has seen the swap yet";
+        out.assign(2 * 30, 0);
+        keyed.mix(out.data(), 30);
+        EXPECT_EQ(keyed.keyedSourceReleased(&source, ticket), !c.sounding);
+        out.resize(2 * 60);
+        keyed.mix(out.data() + 2 * 30, 30);
+        EXPECT_TRUE(keyed.keyedSourceReleased(&source, ticket));
+        for (int n = 0; n < 60; ++n) {
+            const int want = c.sounding && n < kRamp ? (1000 * (kRamp - 1 - n) + kRamp / 2) / kRamp : 0;
+            ASSERT_NEAR(out[2 * static_cast<std::size_t>(n)], want, 1) << "frame " << n << " after the swap";
+        }
+        bool releasedEvent = false;
+        MixEngine::Event event;
+        while (keyed.takeEvent(event)) {
+            if (event.kind != MixEngine::Event::Kind::KeyedReleased) continue;
+            releasedEvent = true;
+            EXPECT_EQ(event.frame, 100 + kRamp);
+        }
+        EXPECT_EQ(releasedEvent, c.sounding);
+        EXPECT_EQ(keyed.keyedReleaseEndFrame(), c.sounding ? 100 + kRamp : -1);
+    }
 }
 
 }  // namespace
