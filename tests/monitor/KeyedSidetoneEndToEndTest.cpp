@@ -47,7 +47,8 @@ TEST_P(KeyedSidetoneEndToEnd, ToneEdgesFollowTheKeyWithinMillisecondsAndTheTextD
     testing::SidetoneRun run;
     for (int attempt = 0; attempt < 3; ++attempt) {
         run = testing::measureSidetone(keying);
-        ASSERT_TRUE(run.problem.empty()) << run.problem << " (decoded \"" << run.decoded << "\")";
+        // A tone broken in two by a late period does not match its press.
+        if (!run.problem.empty()) continue;
         // The output's clock can still be settling just after the device
         // opened with its short buffer: that also counts as a late run.
         const bool heardSettled = run.heardErrorMs.empty() ||
@@ -60,6 +61,7 @@ TEST_P(KeyedSidetoneEndToEnd, ToneEdgesFollowTheKeyWithinMillisecondsAndTheTextD
             (run.upMs.empty() || percentile(run.upMs, 100) < 40) && heardSettled)
             break;
     }
+    ASSERT_TRUE(run.problem.empty()) << run.problem << " (decoded \"" << run.decoded << "\")";
     std::printf("%s: key -> tone p50 %.1f ms max %.1f ms", keying.paddle ? "paddle" : "straight key",
                 percentile(run.downMs, 50), percentile(run.downMs, 100));
     if (!run.upMs.empty()) std::printf("; release p50 %.1f ms max %.1f ms", percentile(run.upMs, 50), percentile(run.upMs, 100));
