@@ -58,6 +58,17 @@ void EngineSoundOutput::setKeyedSource(std::shared_ptr<KeyedSource> source) {
 // finished (at once when no mix runs: a closed device, the test output).
 void EngineSoundOutput::releaseRetiredSources() {
     std::erase_if(retiredSources_, [this](const RetiredSource& r) { return engine_.mixesFinishedSince(r.ticket); });
+    std::erase_if(retiredClips_, [this](const RetiredClip& r) { return engine_.mixesFinishedSince(r.ticket); });
+}
+
+int EngineSoundOutput::playClip(std::shared_ptr<const SoundClip> clip) {
+    if (!isOpen()) return kSoundInvalidHandle;
+    if (!clip || clip->frames() == 0) return kSoundInvalidParam;
+    const std::uint64_t ticket = engine_.playClip(clip.get());
+    if (clip_ && clip_ != clip) retiredClips_.push_back(RetiredClip{std::move(clip_), ticket});
+    clip_ = std::move(clip);
+    releaseRetiredSources();
+    return kSoundOk;
 }
 
 bool EngineSoundOutput::keyedReportReady(std::int64_t* waitNs) const {
