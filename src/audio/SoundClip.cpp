@@ -18,7 +18,7 @@ namespace {
 constexpr int kRate = 22050;
 constexpr int kAttackFrames = 110;    // 5 ms: soft enough not to click, quick enough to sound plucked
 constexpr int kReleaseFrames = 441;   // 20 ms
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;  // 30 s at 48 kHz stereo 16-bit is 5.8 MB
 
 struct Note {
     double hz;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "audio/device/SdlSoundOutput.h"
@@ -71,6 +72,8 @@ TEST(OneShotSoundsEndToEnd, SuccessJingleIsHeardWholeAndAStopSilencesIt) {
     const double jingleMs = successJingle().frames() * 1000.0 / 22050;
     const std::vector<double> stretches = loudStretchesMs(recording, 400);
     ASSERT_EQ(stretches.size(), 2u) << "the whole jingle, then the stopped one";
+    std::printf("jingle %.0f ms heard for %.0f ms; stopped after 150 ms, heard for %.0f ms\n", jingleMs,
+                stretches[0], stretches[1]);
     EXPECT_NEAR(stretches[0], jingleMs, 60);
     // Stopped 150 ms after it was asked for: the output's latency and a
     // busy machine's late timers on top, far from its full length.
