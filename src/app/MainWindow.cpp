@@ -83,6 +83,7 @@ MainWindow::MainWindow(SoundOutput& output, const QStringList& parameters, const
     messageDialog_ = new MessageDialog(this);
     state_.settingsFolder = settingsFolder;
     state_.dataFolder = dataFolder;
+    sequencer_.oneShots.setSoundFolders({settingsFolder.toStdString(), dataFolder.toStdString()});
 
     menus_ = new MainMenu(*this);
     auto* central = new QWidget(this);

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -35,6 +36,7 @@
 #include "monitor/support/FakeKeyedSidetone.h"
 #include "monitor/ui/AudioDecoding.h"
 #include "monitor/ui/AudioFilterWindow.h"
+#include "monitor/ui/KidsDisplay.h"
 #include "monitor/ui/MonitoringMode.h"
 #include "monitor/ui/MonitoringPanel.h"
 #include "transmit/RecordingLineBackend.h"
@@ -621,38 +623,206 @@ TEST_F(MonitoringModeTest, DisplayOptionsAndCaseButton) {
     EXPECT_TRUE(named<QLineEdit>(form, "EditEcho")->text().isEmpty());
 }
 
-// The children's game: "for kids" puts HELLO into the "Enter text" box;
-// keying it makes the rabbit run, one more character stops it.
-TEST_F(MonitoringModeTest, KidsGameRabbitRunsWhenTheWordIsKeyed) {
+// The children's display, seen through its pictures: which rabbit shows.
+QString shownRabbit(const MainWindow& form) {
+    for (const char* name : {"ImageRabbit", "ImageRabbitRun1", "ImageRabbitRun2", "ImageRabbitRun3"})
+        if (form.findChild<QLabel*>(QLatin1String(name))->isVisible()) return QLatin1String(name);
+    return {};
+}
+
+// One tick of a running timer, without waiting for it.
+void fire(QTimer& timer) {
+    ASSERT_TRUE(timer.isActive());
+    QTimerEvent tick(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &tick);
+}
+
+// The window's outer size (as WINDIM and WINKID keep it), once the layouts
+// have followed what was shown or hidden.
+QSize windowSize(const MainWindow& form) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return form.frameGeometry().size();
+}
+void resizeOuter(MainWindow& form, QSize outer) { form.resize(outer - (form.frameGeometry().size() - form.size())); }
+
+class KidsDisplayTest : public MonitoringModeTest {
+public:
+    // Monitoring with the mouse as a single key, then "for kids".
+    MonitoringMode& enterKids(MainWindow& form) {
+        MonitoringMode& mode = enter(form, "RadioButtonKeyerMouse", "RadioButtonSimpleKey");
+        named<QToolButton>(form, "SpeedButtonKids")->click();
+        return mode;
+    }
+    // `text` keyed on the key picture from now on, then 400 ms of silence
+    // (the last character decoded, no word space yet).
+    void keyWords(MainWindow& form, MonitoringMode& mode, std::string_view text) {
+        auto* picture = named<QWidget>(form, "ImageKey");
+        const KeyTimeUs start = nowUs_;
+        for (const KeyEvent& e : keyText(text, 100, 0.05, 3)) {
+            runUntil(mode, start + e.time);
+            if (e.down)
+                QTest::mousePress(picture, Qt::LeftButton);
+            else
+                QTest::mouseRelease(picture, Qt::LeftButton);
+        }
+        runUntil(mode, nowUs_ + 400'000);
+    }
+};
+
+// "for kids" puts HELLO into the "Enter text" box and shows the display;
+// keying HELLO makes the rabbit run through its three frames, 200 ms each,
+// and plays the success sound; keying HELP next stops both. The key picture
+// follows the straight key.
+TEST_F(KidsDisplayTest, RabbitRunsOnTheKeyedWordAndRestsOnAnotherWithTheSound) {
     MainWindow& form = startShown();
-    MonitoringMode& mode = enter(form, "RadioButtonKeyerMouse", "RadioButtonSimpleKey");
-    named<QToolButton>(form, "SpeedButtonKids")->click();
+    MonitoringMode& mode = enterKids(form);
     EXPECT_EQ(named<QPlainTextEdit>(form, "Editcaractere")->toPlainText(), QStringLiteral("HELLO"));
     EXPECT_TRUE(named<QLabel>(form, "LabelKidsHint")->isVisible());
     EXPECT_TRUE(form.findChild<QAction*>(QStringLiteral("MenuMonKids"))->isChecked());
+    EXPECT_EQ(shownRabbit(form), QStringLiteral("ImageRabbit"));
+    EXPECT_TRUE(named<QLabel>(form, "ImageAlphabet1")->isVisible());
+    EXPECT_FALSE(named<QLabel>(form, "ImageAlphabet2")->isVisible());
+    EXPECT_TRUE(named<QScrollBar>(form, "ScrollBarAlphabet")->isVisible());
+    EXPECT_TRUE(named<QLabel>(form, "ImageKeyUp")->isVisible());
+    EXPECT_FALSE(named<QLabel>(form, "ImageKeyDown")->isVisible());
+
     auto* picture = named<QWidget>(form, "ImageKey");
-    const auto mouse = [&](bool down) {
-        if (down)
-            QTest::mousePress(picture, Qt::LeftButton);
-        else
-            QTest::mouseRelease(picture, Qt::LeftButton);
-    };
-    nowUs_ = 0;
-    std::vector<KeyEvent> hello = keyText("HELLO", 100, 0.05, 3);
-    // Without the closing word space: the game looks at the last character.
-    for (const KeyEvent& e : hello) {
-        runUntil(mode, e.time);
-        mouse(e.down);
-    }
-    runUntil(mode, nowUs_ + 400'000);
+    QTest::mousePress(picture, Qt::LeftButton);
+    EXPECT_TRUE(named<QLabel>(form, "ImageKeyDown")->isVisible());
+    EXPECT_FALSE(named<QLabel>(form, "ImageKeyUp")->isVisible());
+    nowUs_ += 10'000;
+    QTest::mouseRelease(picture, Qt::LeftButton);  // a bounce: nothing decoded
+    EXPECT_TRUE(named<QLabel>(form, "ImageKeyUp")->isVisible());
+    EXPECT_FALSE(named<QLabel>(form, "ImageKeyDown")->isVisible());
+
+    keyWords(form, mode, "HELLO");
     EXPECT_EQ(monitorText(form), QStringLiteral("HELLO"));
-    EXPECT_TRUE(named<QLabel>(form, "ImageRabbit")->property("running").toBool());
-    mouse(true);
-    nowUs_ += 100'000;
-    mouse(false);
-    runUntil(mode, nowUs_ + 300'000);
-    EXPECT_EQ(monitorText(form), QStringLiteral("HELLOE"));
-    EXPECT_FALSE(named<QLabel>(form, "ImageRabbit")->property("running").toBool());
+    KidsDisplay& kids = mode.kidsDisplay();
+    EXPECT_EQ(shownRabbit(form), QStringLiteral("ImageRabbitRun1"));
+    EXPECT_EQ(kids.animationTimer().interval(), 200);
+    EXPECT_TRUE(output_.clipSounding()) << "the success sound plays";
+    for (const char* next : {"ImageRabbitRun2", "ImageRabbitRun3", "ImageRabbitRun1", "ImageRabbitRun2"}) {
+        fire(kids.animationTimer());
+        EXPECT_EQ(shownRabbit(form), QLatin1String(next));
+    }
+
+    keyWords(form, mode, "HELP");
+    EXPECT_TRUE(monitorText(form).endsWith(QStringLiteral("HELP"))) << monitorText(form).toStdString();
+    EXPECT_EQ(shownRabbit(form), QStringLiteral("ImageRabbit"));
+    EXPECT_FALSE(kids.animationTimer().isActive());
+    EXPECT_FALSE(output_.clipSounding()) << "a reset stops the sound";
+}
+
+// Typing into the monitor (a change while it has the focus) resets the
+// running rabbit; so does the clear button.
+TEST_F(KidsDisplayTest, TypingIntoTheMonitorOrClearingItResets) {
+    MainWindow& form = startShown();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    MonitoringMode& mode = enterKids(form);
+    auto* monitor = named<QPlainTextEdit>(form, "MemoMonitor");
+    const std::function<void()> resets[] = {
+        [&] {
+            monitor->setFocus();
+            QTest::keyClick(monitor, Qt::Key_X);
+        },
+        [&] { named<QToolButton>(form, "SpeedButtonClearMonitor")->click(); },
+    };
+    for (const auto& reset : resets) {
+        named<QToolButton>(form, "SpeedButtonClearMonitor")->click();
+        keyWords(form, mode, "HELLO");
+        ASSERT_EQ(shownRabbit(form), QStringLiteral("ImageRabbitRun1"));
+        reset();
+        EXPECT_EQ(shownRabbit(form), QStringLiteral("ImageRabbit"));
+        EXPECT_FALSE(mode.kidsDisplay().animationTimer().isActive());
+        EXPECT_FALSE(output_.clipSounding());
+    }
+}
+
+// Before any kids size is kept the window grows by the rabbit's width + 30
+// and the alphabet's height + 10; leaving gives the window its size back and
+// keeps the kids size, at 100 % scale, for the next time and for WINKID.
+// Choosing another mode leaves too, and unticks the option.
+TEST_F(KidsDisplayTest, WindowSizeOnEnteringAndLeavingAndTheKidsSizeKept) {
+    MainWindow& form = startShown();
+    enter(form, "RadioButtonKeyerMouse", "RadioButtonSimpleKey");
+    const QSize normal = windowSize(form);  // as monitoring shows it
+    named<QToolButton>(form, "SpeedButtonKids")->click();
+    const QSize firstKids = normal + QSize(170 + 30, 186 + 10);
+    EXPECT_EQ(windowSize(form), firstKids);
+    named<QToolButton>(form, "SpeedButtonKids")->click();  // the option off: the display is left
+    EXPECT_EQ(windowSize(form), normal);
+    EXPECT_FALSE(named<QLabel>(form, "ImageRabbit")->isVisible());
+    EXPECT_FALSE(named<QLabel>(form, "ImageAlphabet1")->isVisible());
+
+    named<QToolButton>(form, "SpeedButtonKids")->click();
+    EXPECT_EQ(windowSize(form), firstKids) << "the kept size";
+    resizeOuter(form, firstKids + QSize(40, 30));
+    form.modeCommand(Mode::Alphabet);
+    EXPECT_EQ(windowSize(form), normal);
+    EXPECT_FALSE(form.findChild<QAction*>(QStringLiteral("MenuMonKids"))->isChecked());
+    EXPECT_FALSE(named<QLabel>(form, "ImageRabbit")->isVisible());
+    EXPECT_FALSE(named<QLabel>(form, "ImageKeyUp")->isVisible());
+    form.quitSequence().quitWithoutConfirmation();
+
+    const auto written = writtenSettings();
+    const QSize kept = firstKids + QSize(40, 30);
+    EXPECT_EQ(written.at("WINKID"), std::vector<std::string>{std::to_string(kept.height()) + "," +
+                                                              std::to_string(kept.width())});
+    EXPECT_EQ(written.at("MONTEXT"), std::vector<std::string>{"0"});
+}
+
+// WINKID is kept for 100 %: entering multiplies it by the scale (truncated),
+// leaving divides the window's size by it.
+TEST_F(KidsDisplayTest, KidsSizeFollowsTheDisplayScale) {
+    struct Case {
+        const char* enlarge;
+        QSize shown;      // WINKID=901,1301 at this scale
+        const char* kept;  // WINKID after the window was made 10 wider and 20 higher
+    };
+    const Case cases[] = {{"MenuEnlarge100", {1301, 901}, "921,1311"},
+                          {"MenuEnlarge125", {1626, 1126}, "917,1309"},
+                          {"MenuEnlarge200", {2602, 1802}, "911,1306"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enlarge);
+        writeSettings("WINKID=901,1301\n");
+        MainWindow& form = startShown();
+        form.findChild<QAction*>(QLatin1String(c.enlarge))->setChecked(true);
+        enterKids(form);
+        EXPECT_EQ(windowSize(form), c.shown);
+        resizeOuter(form, c.shown + QSize(10, 20));
+        named<QToolButton>(form, "SpeedButtonKids")->click();
+        form.quitSequence().quitWithoutConfirmation();
+        EXPECT_EQ(writtenSettings().at("WINKID"), std::vector<std::string>{c.kept});
+        program_.reset();
+    }
+}
+
+// MONIALPHA chooses the alphabet picture shown; the scroll bar changes it and
+// the choice is written back. Quitting from the display writes the window's
+// own size and leaves the option on for the next start.
+TEST_F(KidsDisplayTest, AlphabetPictureChoiceRoundTripAndQuittingFromTheDisplay) {
+    writeSettings("MONIALPHA=1\nWINKID=900,1400\n");
+    MainWindow& form = startShown();
+    enter(form, "RadioButtonKeyerMouse", "RadioButtonSimpleKey");
+    const QSize normal = windowSize(form);
+    named<QToolButton>(form, "SpeedButtonKids")->click();
+    EXPECT_EQ(windowSize(form), QSize(1400, 900));
+    EXPECT_TRUE(named<QLabel>(form, "ImageAlphabet2")->isVisible());
+    EXPECT_FALSE(named<QLabel>(form, "ImageAlphabet1")->isVisible());
+    auto* choice = named<QScrollBar>(form, "ScrollBarAlphabet");
+    EXPECT_EQ(choice->value(), 1);
+    choice->setValue(0);
+    EXPECT_TRUE(named<QLabel>(form, "ImageAlphabet1")->isVisible());
+    EXPECT_FALSE(named<QLabel>(form, "ImageAlphabet2")->isVisible());
+    form.quitSequence().quitWithoutConfirmation();
+
+    const auto written = writtenSettings();
+    EXPECT_EQ(written.at("MONIALPHA"), std::vector<std::string>{"0"});
+    EXPECT_EQ(written.at("WINKID"), std::vector<std::string>{"900,1400"});
+    EXPECT_EQ(written.at("MONTEXT"), std::vector<std::string>{"1"});
+    EXPECT_EQ(written.at("WINDIM"),
+              std::vector<std::string>{std::to_string(normal.height()) + "," + std::to_string(normal.width())});
 }
 
 // Every key of this mode is read at start and written back at quit.

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundClip.h"
 #include "app/support/MainWindowFixture.h"
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
@@ -129,6 +130,21 @@ TEST_F(RandomModeTest, AShortSeriesSoundsWhatTheMemoShowsThenStopsWithTheStopSou
     EXPECT_FALSE(panel_->memo->isReadOnly());
     EXPECT_TRUE(menu("MenuLetters").isEnabled());
     EXPECT_FALSE(mode().seriesRunning());
+}
+
+// The program's own stop sound is the closing chime on the output's clip
+// voice, not the warning beep.
+TEST_F(RandomModeTest, TheStopSoundIsTheClosingChimeNotTheBeep) {
+    menu("MenuSonFermeture").setChecked(true);
+    startLetters(5);
+    const int beeps = beepCount();
+    mode().playPressed(Qt::LeftButton);
+    playAll();
+    EXPECT_FALSE(mode().seriesRunning());
+    EXPECT_TRUE(output_.clipSounding()) << "the chime plays";
+    EXPECT_EQ(beepCount(), beeps);
+    output_.advanceFrames(closingChime().frames() + 100);
+    EXPECT_FALSE(output_.clipSounding()) << "and ends by itself";
 }
 
 TEST_F(RandomModeTest, StopThenLeftPressContinuesTheSeriesToItsCount) {

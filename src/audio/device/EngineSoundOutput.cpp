@@ -63,6 +63,7 @@ void EngineSoundOutput::releaseRetiredSources() {
         return r.afterStop ? engine_.mixesFinishedSince(r.ticket)
                            : engine_.keyedSourceReleased(r.source.get(), r.ticket);
     });
+    std::erase_if(retiredClips_, [this](const RetiredClip& r) { return engine_.mixesFinishedSince(r.ticket); });
 }
 
 bool EngineSoundOutput::keyedReleasePending() {
@@ -72,6 +73,16 @@ bool EngineSoundOutput::keyedReleasePending() {
     const std::int64_t end = engine_.keyedReleaseEndFrame();
     std::int64_t ns = 0;
     return end >= 0 && end <= engine_.streamFrames() && heardNsOfFrame(end, ns) && clockNs() < ns;
+}
+
+int EngineSoundOutput::playClip(std::shared_ptr<const SoundClip> clip) {
+    if (!isOpen()) return kSoundInvalidHandle;
+    if (!clip || clip->frames() == 0) return kSoundInvalidParam;
+    const std::uint64_t ticket = engine_.playClip(clip.get());
+    if (clip_ && clip_ != clip) retiredClips_.push_back(RetiredClip{std::move(clip_), ticket});
+    clip_ = std::move(clip);
+    releaseRetiredSources();
+    return kSoundOk;
 }
 
 bool EngineSoundOutput::keyedReportReady(std::int64_t* waitNs) const {

@@ -46,6 +46,9 @@ public:
     int dropNotStarted() override;
     bool droppedBeforeStart(const SoundBuffer& buffer) const override;
     bool sounding() const override { return !ends_.empty(); }
+    int playClip(std::shared_ptr<const SoundClip> clip) override;
+    void stopClip() override { engine_.stopClip(); }
+    bool clipSounding() const override { return engine_.clipSounding(); }
 
     // --- keyed voice (monitoring): the sidetone and paddle keyer that run
     // inside the audio callback (see MixEngine) ---
@@ -98,8 +101,8 @@ protected:
     // Emits every ready report, in write order. Runs from the event loop.
     void deliverReports();
     bool deliveryScheduled() const { return deliveryScheduled_; }
-    // No written buffer is in use.
-    bool idle() const { return tracker_.unreleasedCount() == 0; }
+    // No written buffer is in use and no clip sounds.
+    bool idle() const { return tracker_.unreleasedCount() == 0 && !engine_.clipSounding(); }
     // The device has stopped and mix() no longer runs: everything written is
     // released, and what was not reported yet is reported.
     void discardAfterStop();
@@ -154,6 +157,14 @@ private:
         bool afterStop = false;  // the device stopped since: no release is owed
     };
     std::vector<RetiredSource> retiredSources_;
+    // The clip playing (kept alive while the engine may read it) and the
+    // ones replaced, until no mix can be reading them.
+    std::shared_ptr<const SoundClip> clip_;
+    struct RetiredClip {
+        std::shared_ptr<const SoundClip> clip;
+        std::uint64_t ticket = 0;
+    };
+    std::vector<RetiredClip> retiredClips_;
 };
 
 }  // namespace velumi

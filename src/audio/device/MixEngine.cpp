@@ -94,6 +94,35 @@ void MixEngine::discardAll() {
     detachedTone_ = nullptr;
     releasingSource_.store(nullptr, std::memory_order_release);
     releaseEndFrame_.store(-1, std::memory_order_release);
+    // The sound that was playing has ended with the device.
+    clipRequestSeen_ = clipRequest_.load(std::memory_order_relaxed);
+    clipPlaying_ = nullptr;
+    clipFadeLeft_ = 0;
+    clipLast_ = {};
+    clipStartPending_ = false;
+    clipEndOwed_ = false;
+    clipEnded_.store(clipRequestSeen_, std::memory_order_release);
+}
+
+std::uint64_t MixEngine::playClip(const SoundClip* clip) {
+    // Sequentially consistent, like setKeyedSource(): a mix that begins after
+    // the count read here sees this request at its start, and from then on
+    // never reads the previous clip (it fades from the last value given).
+    clip_.store(clip, std::memory_order_seq_cst);
+    const std::uint64_t generation = (clipRequest_.load(std::memory_order_relaxed) >> 1) + 1;
+    clipRequest_.store(generation << 1 | 1, std::memory_order_seq_cst);
+    return mixesBegun_.load(std::memory_order_seq_cst);
+}
+
+void MixEngine::stopClip() {
+    const std::uint64_t request = clipRequest_.load(std::memory_order_relaxed);
+    if ((request & 1) == 0) return;
+    clipRequest_.store(((request >> 1) + 1) << 1, std::memory_order_seq_cst);
+}
+
+bool MixEngine::clipSounding() const {
+    const std::uint64_t request = clipRequest_.load(std::memory_order_relaxed);  // written by this thread only
+    return (request & 1) != 0 && clipEnded_.load(std::memory_order_acquire) != request;
 }
 
 std::uint64_t MixEngine::setKeyedSource(KeyedSource* source) {
@@ -132,6 +161,7 @@ void MixEngine::mix(std::int16_t* out, int frames) {
         if (done < frames) ranDry_ = true;
     }
     mixKeyed(out, frames, keyed, startNs);
+    mixClip(out, frames);
 
     checkLead();
     streamFrames_.store(streamFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_release);
@@ -275,6 +305,52 @@ void MixEngine::releaseDetached(KeyedSource* previous) {
     keyedState_ = KeyedState::Detached;
     detachedTone_ = previous->tone();
     releasingSource_.store(previous, std::memory_order_release);
+}
+
+// The one-off sound, frame by frame on top of the rest. A change of request
+// is taken at the first frame of the mix; what sounded then fades out from
+// the value it gave last, without reading its samples again.
+void MixEngine::mixClip(std::int16_t* out, int frames) {
+    const std::uint64_t request = clipRequest_.load(std::memory_order_seq_cst);
+    if (request != clipRequestSeen_) {
+        clipRequestSeen_ = request;
+        if (clipPlaying_ != nullptr && !clipStartPending_ && clipFadeLeft_ == 0) clipFadeLeft_ = kRampFrames;
+        clipPlaying_ = (request & 1) != 0 ? clip_.load(std::memory_order_seq_cst) : nullptr;
+        clipPosition_ = 0;
+        clipStartPending_ = clipPlaying_ != nullptr;
+        clipEndOwed_ = true;
+    }
+    for (int i = 0; i < frames; ++i) {
+        std::array<int, 2> value{};
+        if (clipFadeLeft_ > 0) {
+            --clipFadeLeft_;
+            for (int c = 0; c < 2; ++c) value[c] = clipLast_[c] * clipFadeLeft_ / kRampFrames;
+            if (clipFadeLeft_ == 0) clipLast_ = {};
+        } else if (clipPlaying_ != nullptr) {
+            clipStartPending_ = false;
+            const std::int16_t* frame = clipPlaying_->samples.data() + 2 * static_cast<std::size_t>(clipPosition_);
+            // A file may start away from zero: the first frames rise.
+            for (int c = 0; c < 2; ++c)
+                value[c] = clipPosition_ < kRampFrames ? frame[c] * (clipPosition_ + 1) / kRampFrames : frame[c];
+            clipLast_ = value;
+            if (++clipPosition_ >= clipPlaying_->frames()) {
+                // ... and may end away from it: the end fades like a stop.
+                clipPlaying_ = nullptr;
+                clipFadeLeft_ = kRampFrames;
+            }
+        } else {
+            if (clipEndOwed_) {
+                clipEndOwed_ = false;
+                clipEnded_.store(clipRequestSeen_, std::memory_order_release);
+                posted_ = true;  // wakes the GUI thread: the output may be idle now
+            }
+            return;
+        }
+        for (int c = 0; c < 2; ++c) {
+            const int sum = out[2 * i + c] + value[c];
+            out[2 * i + c] = static_cast<std::int16_t>(std::clamp(sum, -32767, 32767));
+        }
+    }
 }
 
 void MixEngine::startElement(const KeyedElement& element, std::int64_t frame) {

@@ -22,12 +22,20 @@
 // It is added on top of the buffers (the output's pause and volume do not
 // touch it: its own ramps keep it free of clicks), and reports its tone edges and the keyer's elements and idling as
 // events on the same ring (room for kKeyedEvents beyond the buffers' share).
+//
+// A third voice plays one short sound at a time (a SoundClip: the children's
+// success sound, the closing sound), also on top and untouched by pause,
+// volume, reset and drops, so that it never disturbs the buffers or the
+// keyed voice. A new sound or a stop fades what sounds out over kRampFrames,
+// starting from the last value it gave, so that the old samples are not read
+// again after the mix that sees the change began.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 #include "audio/KeyedSource.h"
+#include "audio/SoundClip.h"
 #include "audio/device/SoundBuffer.h"
 #include "common/SpscRing.h"
 
@@ -51,6 +59,8 @@ public:
     // element's first frame, its sign in `id`; KeyerIdle where the space of
     // the keyer's last element ends; KeyedReleased after the last frame of
     // the release a detached source was owed (its tone is no longer read).
+    // (The end of a one-off sound posts no event; it only wakes the GUI
+    // thread, whose output may then go idle.)
     struct Event {
         enum class Kind : std::uint8_t {
             Due,
@@ -148,6 +158,17 @@ public:
     void keyDown() { keyDowns_.fetch_add(1, std::memory_order_release); }
     void keyUp() { keyUps_.fetch_add(1, std::memory_order_release); }
 
+    // --- one-off sound, GUI thread, any time ---
+    // Starts `clip` from its first frame (after the fade of one that still
+    // sounds). The previous clip may still be read by a mix already running:
+    // keep it alive until mixesFinishedSince(ticket) with the ticket this
+    // returns. `clip` itself must stay alive while it is the current one.
+    std::uint64_t playClip(const SoundClip* clip);
+    // Fades the sounding clip out; nothing when none sounds.
+    void stopClip();
+    // A clip was asked to play and has not ended yet (played out or faded).
+    bool clipSounding() const;
+
     // --- audio thread ---
     void mix(std::int16_t* out, int frames);
     // Frames mix() has produced so far (the stream position of its next frame).
@@ -194,6 +215,7 @@ private:
     void mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std::int64_t mixStartNs);
     void startElement(const KeyedElement& element, std::int64_t frame);
     void releaseDetached(KeyedSource* previous);
+    void mixClip(std::int16_t* out, int frames);
     std::int64_t framePosition() const { return streamFrames_.load(std::memory_order_relaxed) + mixed_; }
 
     // Shared with the GUI thread.
@@ -216,6 +238,12 @@ private:
     // none), and the frame after the last release ended.
     std::atomic<const KeyedSource*> releasingSource_{nullptr};
     std::atomic<std::int64_t> releaseEndFrame_{-1};
+    // One-off sound: the clip to play, and the request, (generation << 1) |
+    // 1 to play, | 0 to stop; written by the GUI thread only. The audio
+    // thread stores in clipEnded_ the request whose sound has ended.
+    std::atomic<const SoundClip*> clip_{nullptr};
+    std::atomic<std::uint64_t> clipRequest_{0};
+    std::atomic<std::uint64_t> clipEnded_{0};
     Stats stats_;
 
     // Set while stopped.
@@ -249,6 +277,16 @@ private:
     KeyedSource* keyedSeen_ = nullptr;  // the source of the previous mix
     const std::int16_t* detachedTone_ = nullptr;
     bool detachedStraight_ = false;  // the release ends a straight-key tone: ToneOff follows
+
+    // One-off sound, audio thread only. `clipPlaying_` is read only in a mix
+    // that saw the request it belongs to (see playClip()).
+    std::uint64_t clipRequestSeen_ = 0;
+    const SoundClip* clipPlaying_ = nullptr;
+    int clipPosition_ = 0;
+    std::array<int, 2> clipLast_{};  // the last value given per channel, for the fade
+    int clipFadeLeft_ = 0;           // frames of fade still to give
+    bool clipStartPending_ = false;  // clipPlaying_ starts once the fade is over
+    bool clipEndOwed_ = false;       // the request seen asked for a sound that has not ended
 };
 
 }  // namespace velumi

@@ -353,6 +353,20 @@ int SdlSoundOutput::write(const SoundBufferPtr& buffer) {
     return result;
 }
 
+int SdlSoundOutput::playClip(std::shared_ptr<const SoundClip> clip) {
+    if (asleep_) {
+        const int woken = wake();
+        if (woken != kSoundOk) return woken;
+    }
+    idleTimer_->stop();
+    const int result = EngineSoundOutput::playClip(std::move(clip));
+    if (result == kSoundOk && devicePaused_) {
+        devicePaused_ = false;
+        SDL_PauseAudioDevice(device_, 0);
+    }
+    return result;
+}
+
 void SdlSoundOutput::audioCallback(void* self, std::uint8_t* stream, int bytes) {
     auto* output = static_cast<SdlSoundOutput*>(self);
     if (!output->priorityTried_) {

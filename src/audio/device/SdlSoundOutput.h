@@ -91,6 +91,8 @@ public:
     static constexpr int kLiveCallbackFrames = 128;
     static constexpr int kLiveBufferMs = 0;
     void setLiveKeying(bool on) override;
+    // Wakes a sleeping or paused device first.
+    int playClip(std::shared_ptr<const SoundClip> clip) override;
     // Other live buffering, for measurements; applies at the next reopen.
     void setLiveBuffering(int callbackFrames, int bufferMs) {
         liveCallbackFrames_ = callbackFrames;

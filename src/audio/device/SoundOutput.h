@@ -26,6 +26,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
+#include "audio/SoundClip.h"
 #include "audio/device/SoundBuffer.h"
 
 namespace velumi {
@@ -109,6 +112,17 @@ public:
     virtual bool droppedBeforeStart(const SoundBuffer& buffer) const = 0;
     // Some written buffer has not had its bufferEnded() yet.
     virtual bool sounding() const = 0;
+
+    // --- one-off sounds (the children's success sound, the closing sound) ---
+    // Plays `clip` once, on top of whatever else sounds and untouched by
+    // reset(), drop(), pause and volume, so that it never disturbs the
+    // characters or the sidetone; a clip still sounding fades out first.
+    // Returns at once. An output without this facility plays nothing.
+    virtual int playClip(std::shared_ptr<const SoundClip> /*clip*/) { return kSoundError; }
+    // Fades the sounding clip out (2 ms); nothing when none sounds.
+    virtual void stopClip() {}
+    // A clip was played and has not ended or been stopped yet.
+    virtual bool clipSounding() const { return false; }
 
 signals:
     void opened();

@@ -19,7 +19,7 @@ constexpr int kWorkaroundFlags = 2;
 }  // namespace
 
 Sequencer::Sequencer(SoundOutput& output, MorseTable& table, SequencerHost& host, QObject* parent)
-    : QObject(parent), output_(output), table_(table), host_(host), renderer_(synth) {
+    : QObject(parent), oneShots(output), output_(output), table_(table), host_(host), renderer_(synth) {
     qRegisterMetaType<SoundBufferPtr>();
     noSoundTimer.setInterval(kNoDeviceIntervalMs);
     connect(&noSoundTimer, &QTimer::timeout, this, [this] { onBufferDone(nullptr); });

@@ -18,6 +18,7 @@
 #include "audio/CharacterRenderer.h"
 #include "audio/playback/SequencerHost.h"
 #include "audio/Synthesizer.h"
+#include "audio/playback/OneShotSounds.h"
 #include "audio/device/SoundOutput.h"
 #include "morse/MorseTables.h"
 #include "morse/PlayQueue.h"
@@ -45,6 +46,8 @@ public:
 
     PlayQueue playQueue;
     Synthesizer synth;
+    // The short sounds that are not Morse (success, closing), on the same output.
+    OneShotSounds oneShots;
 
     // State flags, named as the rest of the program knows them.
     bool noSoundDevice = false;

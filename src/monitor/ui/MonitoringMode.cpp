@@ -26,10 +26,12 @@
 #include "monitor/ui/AudioDecoding.h"
 #include "monitor/ui/AudioDecodingPanel.h"
 #include "monitor/ui/AudioFilterWindow.h"
+#include "monitor/ui/KidsDisplay.h"
 #include "monitor/ui/MonitorInfoWindow.h"
 #include "monitor/ui/MonitoringPanel.h"
 #include "settings/SettingsOwners.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 #include "transmit/LineBackend.h"
 #include "transmit/MonotonicClock.h"
 #include "transmit/SerialLineBackend.h"
@@ -143,7 +145,7 @@ void MonitoringMode::setInputAccess(InputAccess access) { configuredAccess() = s
 
 class MonitoringMode::PanelView final : public MonitorView {
 public:
-    explicit PanelView(MonitoringPanel& panel) : panel_(panel) {}
+    PanelView(MonitoringPanel& panel, KidsDisplay& kids) : panel_(panel), kids_(kids) {}
 
     void insertText(const std::string& text) override {
         QTextCursor cursor = panel_.monitor->textCursor();
@@ -171,17 +173,12 @@ public:
     }
     void showDebugLine(const std::string& line) override { panel_.debugLine->setText(QString::fromStdString(line)); }
     void warningBeep() override { beep(); }
-    void kidsSuccess() override {
-        panel_.rabbit->setText(QStringLiteral("\U0001F407 \u2192 \u2192 \u2192"));
-        panel_.rabbit->setProperty("running", true);
-    }
-    void kidsReset() override {
-        panel_.rabbit->setText(QStringLiteral("\U0001F407"));
-        panel_.rabbit->setProperty("running", false);
-    }
+    void kidsSuccess() override { kids_.success(); }
+    void kidsReset() override { kids_.reset(); }
 
 private:
     MonitoringPanel& panel_;
+    KidsDisplay& kids_;
 };
 
 // What the sidetone and its keyer report, on the GUI thread.
@@ -211,7 +208,8 @@ MonitoringMode::MonitoringMode(ModeServices& services, QPlainTextEdit& enterText
       sidetone_(*sidetoneOwned_),
       access_(configuredAccess()),
       panel_(new MonitoringPanel(&services.workAreaParent)),
-      view_(std::make_unique<PanelView>(*panel_)),
+      kids_(new KidsDisplay(*panel_, services.sequencer.oneShots, [this] { return scalePercent(); })),
+      view_(std::make_unique<PanelView>(*panel_, *kids_)),
       output_(services.state.table, &services.state.locals, *view_),
       decoder_(output_, *view_),
       link_(decoder_, PaddleTiming::from(services.state.timing)),
@@ -364,10 +362,7 @@ void MonitoringMode::modeChosen(Mode) {
         return;
     }
     services_.restOtherModes(Mode::Monitoring, *this);
-    if (output_.options.kidsTextControl) {
-        panel_->rabbit->show();
-        view_->kidsReset();
-    }
+    if (output_.options.kidsTextControl) kids_->enter();
     services_.sequencer.leadingSilencePlayed = false;
     wpmSeen_ = 0;
     followSettings();
@@ -396,7 +391,8 @@ void MonitoringMode::putToRest(Mode chosen) {
     if (sidetoneRunning_) sidetone_.stop();
     sidetoneRunning_ = false;
     joystick_.reset();
-    panel_->rabbit->hide();
+    // Another mode: the children's display goes, and its option with it.
+    if (kids_->shown()) setKids(false);
     panel_->kidsHint->hide();
 }
 
@@ -439,6 +435,10 @@ void MonitoringMode::prepareQuit() {
 }
 
 void MonitoringMode::releaseForQuit() {
+    // The window's own size is written, the kids size kept; the option stays
+    // as it is, so that the next start shows the children's display again.
+    panel_->kidsHint->hide();
+    kids_->leave();
     stopAudio();
     if (sidetoneRunning_) sidetone_.stop();
     sidetoneRunning_ = false;
@@ -696,6 +696,7 @@ void MonitoringMode::straightKeyPress(KeyTimeUs at) {
     sidetone_.keyDown(at);
     transmit_.keyStraightKey(true);
     panel_->keyPicture->showKeyDown(true);
+    kids_->showKey(true);
     armGapTimer();
 }
 
@@ -704,6 +705,7 @@ void MonitoringMode::straightKeyRelease(KeyTimeUs at) {
     decoder_.keyUp(at);
     sidetone_.keyUp(at);
     panel_->keyPicture->showKeyDown(false);
+    kids_->showKey(false);
     armGapTimer();
 }
 
@@ -849,15 +851,23 @@ void MonitoringMode::setKids(bool on) {
     output_.options.kidsTextControl = on;
     if (QAction* kids = menuAction("MenuMonKids"); kids && kids->isChecked() != on) kids->setChecked(on);
     panel_->kidsButton->setChecked(on);
-    if (on && monitoringShown()) {
-        panel_->rabbit->show();
-        view_->kidsReset();
+    if (on && monitoringShown() && !kids_->shown()) {
+        kids_->enter();
         enterText_.setPlainText(QStringLiteral("HELLO"));
         panel_->kidsHint->show();
     } else if (!on) {
-        panel_->rabbit->hide();
         panel_->kidsHint->hide();
+        kids_->leave();
     }
+}
+
+// The display scale: the checked Enlarge command (100 % without one).
+int MonitoringMode::scalePercent() const {
+    for (int percent : {125, 150, 175, 200})
+        if (QAction* enlarge = menuAction(QStringLiteral("MenuEnlarge%1").arg(percent).toLatin1().constData());
+            enlarge && enlarge->isChecked())
+            return percent;
+    return 100;
 }
 
 // --- settings ---------------------------------------------------------------
@@ -921,12 +931,20 @@ void MonitoringMode::ownSettings(SettingsStore& store) {
     ownInteger(
         store, "SPEEDCALVALUE", [this](int item) { chooseCalibration(item); },
         [this] { return std::optional<int>(services_.state.timing.calibrationItem); });
+    // WINKID is height,width at 100 % scale; a part that does not parse is 0.
     ownText(
-        store, "WINKID", [this](std::string_view v) { storedKidsSize_ = std::string(v); },
-        [this] { return std::optional<std::string>(storedKidsSize_); });
+        store, "WINKID",
+        [this](std::string_view v) {
+            const auto parts = commaIntegers(v, 2);
+            kids_->setKeptSize(QSize(parts[1].value_or(0), parts[0].value_or(0)));
+        },
+        [this] {
+            const QSize kept = kids_->keptSize();
+            return std::optional<std::string>(commaIntegersValue(std::vector<int>{kept.height(), kept.width()}));
+        });
     ownInteger(
-        store, "MONIALPHA", [this](int v) { storedAlphabetPicture_ = v; },
-        [this] { return std::optional<int>(storedAlphabetPicture_); });
+        store, "MONIALPHA", [this](int v) { kids_->setAlphabetPicture(v); },
+        [this] { return std::optional<int>(kids_->alphabetPicture()); });
     ownFlag(
         store, "MONTEXT", [this](bool on) { storedKids_ = on; },
         [this] { return std::optional<bool>(output_.options.kidsTextControl); });

@@ -49,6 +49,7 @@ namespace velumi {
 class AudioDecoding;
 class AudioDecodingPanel;
 class AudioFilterWindow;
+class KidsDisplay;
 class LineBackend;
 class MonitoringPanel;
 class SoundCapture;
@@ -99,6 +100,7 @@ public:
     AudioDecoding& audioDecoding() const { return *audio_; }
     AudioDecodingPanel& audioPanel() const { return *audioPanel_; }
     AudioFilterWindow& audioFilterWindow() const { return *filterWindow_; }
+    KidsDisplay& kidsDisplay() const { return *kids_; }
     QTimer& characterGapTimer() { return gapTimer_; }
     // What the gap timer does when it fires: every decoder expiry due now.
     void characterGapDue();
@@ -166,6 +168,7 @@ private:
     void setCase(bool lower);
     void setSpecialOption(bool ansi, bool checked);
     void setKids(bool on);
+    int scalePercent() const;
     void updateKeyDevices();
     void serialPortChanging(bool opened);
     KeyTimeUs now() const { return access_.clock(); }
@@ -179,6 +182,7 @@ private:
     KeyedSidetone& sidetone_;
     InputAccess access_;
     MonitoringPanel* panel_;
+    KidsDisplay* kids_;  // a child of the panel
     std::unique_ptr<PanelView> view_;
     CharacterOutput output_;
     KeyingDecoder decoder_;
@@ -213,8 +217,6 @@ private:
     KeyerPort storedKeyerPort_ = KeyerPort::Mouse;
     bool storedPower_ = false;
     bool storedKids_ = false;
-    std::string storedKidsSize_ = "0,0";
-    int storedAlphabetPicture_ = 0;
 };
 
 }  // namespace velumi

@@ -140,6 +140,7 @@ void MorseKeyPicture::leaveEvent(QEvent* event) {
 MonitoringPanel::MonitoringPanel(QWidget* parent) : QGroupBox(QStringLiteral("Monitoring"), parent) {
     setObjectName(QStringLiteral("GroupBoxMonitor"));
     auto* layout = new QGridLayout(this);
+    grid_ = layout;
 
     caption = new QLabel(QStringLiteral("Velumi is trying to decode your own Morse signals"), this);
     caption->setObjectName(QStringLiteral("LabelMonitor"));
@@ -244,14 +245,11 @@ MonitoringPanel::MonitoringPanel(QWidget* parent) : QGroupBox(QStringLiteral("Mo
     helpButton = toolButton("SpeedButtonMonitorHelp", QStringLiteral("?"), QStringLiteral("How to monitor"), this);
     kidsButton = toolButton("SpeedButtonKids", QStringLiteral("for kids"), QStringLiteral("Text control for kids"),
                             this);
-    rabbit = new QLabel(this);
-    rabbit->setObjectName(QStringLiteral("ImageRabbit"));
-    rabbit->hide();
     kidsHint = new QLabel(
         QStringLiteral("Enter or paste characters in the upper-left text box and try keying them"), this);
     kidsHint->setObjectName(QStringLiteral("LabelKidsHint"));
     kidsHint->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{caseButton, clearButton, helpButton, kidsButton, rabbit})
+    for (QWidget* w : std::initializer_list<QWidget*>{caseButton, clearButton, helpButton, kidsButton})
         buttonRow->addWidget(w);
     buttonRow->addWidget(kidsHint, 1);
     layout->addLayout(buttonRow, 2, 0, 1, 3);
@@ -276,6 +274,11 @@ MonitoringPanel::MonitoringPanel(QWidget* parent) : QGroupBox(QStringLiteral("Mo
 
 void MonitoringPanel::placeAudioControls(QWidget* controls) {
     keyColumn_->insertWidget(keyColumn_->count() - 1, controls);  // above the closing stretch
+}
+
+void MonitoringPanel::placeKidsDisplay(QWidget* side, QWidget* bottom) {
+    grid_->addWidget(side, 0, 3, 6, 1);
+    grid_->addWidget(bottom, 6, 0, 1, 4);
 }
 
 void MonitoringPanel::setLineLabel(QLabel& label, bool on) {

@@ -14,6 +14,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -83,16 +84,18 @@ public:
     QToolButton* helpButton;
     QToolButton* kidsButton;   // "for kids"
     QLabel* kidsHint;
-    QLabel* rabbit;            // the children's game: resting or running
 
     // A status line's label green (pressed) or red (released).
     static void setLineLabel(QLabel& label, bool on);
 
     // The audio decoder's controls, under the key picture.
     void placeAudioControls(QWidget* controls);
+    // The children's display: `side` right of everything, `bottom` under it.
+    void placeKidsDisplay(QWidget* side, QWidget* bottom);
 
 private:
     QVBoxLayout* keyColumn_ = nullptr;
+    QGridLayout* grid_ = nullptr;
 };
 
 }  // namespace velumi

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/SoundClip.h"
 #include "audio/device/MixEngine.h"
 #include "common/SpscRing.h"
 
@@ -193,6 +195,55 @@ TEST(HandoffStress, ResetsAndDropsFromAnotherThreadReleaseEveryBufferOnce) {
     EXPECT_EQ(released.size(), static_cast<size_t>(kBuffers));
     for (const auto& [id, count] : released) EXPECT_EQ(count, 1) << "buffer " << id;
     EXPECT_EQ(engine.stats().lostEvents.load(), 0);
+}
+
+// One-off sounds replaced and stopped from the GUI thread while the audio
+// thread mixes: a replaced clip is freed as soon as the engine says no mix
+// can read it any more (the output's rule); its samples are overwritten
+// first, so a late read shows as a wrong value, and under ThreadSanitizer as
+// a race with the free.
+TEST(HandoffStress, ClipsReplacedAndStoppedAreFreedOnlyWhenNoMixReadsThem) {
+    constexpr int kClipFrames = 300;
+    constexpr std::int16_t kValue = 1000;
+    MixEngine engine;
+    std::atomic<bool> done{false};
+    std::atomic<bool> wrongValue{false};
+    std::thread audio([&] {
+        std::vector<std::int16_t> out(2 * 128);
+        while (!done.load(std::memory_order_acquire)) {
+            std::fill(out.begin(), out.end(), 0);
+            engine.mix(out.data(), 128);
+            for (std::int16_t v : out)
+                if (v < 0 || v > kValue) wrongValue.store(true, std::memory_order_relaxed);
+        }
+    });
+    struct Retired {
+        std::unique_ptr<SoundClip> clip;
+        std::uint64_t ticket;
+    };
+    std::unique_ptr<SoundClip> current;
+    std::vector<Retired> retired;
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        if (random() % 4 == 0) {
+            engine.stopClip();
+        } else {
+            auto clip = std::make_unique<SoundClip>();
+            clip->samples.assign(2 * kClipFrames, kValue);
+            const std::uint64_t ticket = engine.playClip(clip.get());
+            if (current) retired.push_back({std::move(current), ticket});
+            current = std::move(clip);
+        }
+        std::erase_if(retired, [&](Retired& r) {
+            if (!engine.mixesFinishedSince(r.ticket)) return false;
+            std::fill(r.clip->samples.begin(), r.clip->samples.end(), std::int16_t{-5000});
+            return true;
+        });
+        if (i % 64 == 0) std::this_thread::yield();
+    }
+    done.store(true, std::memory_order_release);
+    audio.join();
+    EXPECT_FALSE(wrongValue.load()) << "a mix read a clip after it was retired";
 }
 
 }  // namespace

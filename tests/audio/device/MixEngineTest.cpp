@@ -236,5 +236,53 @@ TEST_F(MixEngineTest, ADetachedSourceIsReadUntilItsReleaseHasPlayedAndOnlyThenLe
     }
 }
 
+// The one-off sound: on top of the buffers, untouched by their reset; it
+// rises over the ramp at its start, and a stop, its own end or a new sound
+// fade it from the last value it gave, so it never clicks.
+TEST_F(MixEngineTest, ClipSoundsOnTopOfTheBuffersAndFadesOnStopOnItsEndAndOnANewClip) {
+    const std::vector<std::int16_t> buffer = constant(1000, 100);
+    submit(buffer, 1);
+    SoundClip first;
+    first.samples = constant(400, 1000);
+    engine.playClip(&first);
+    EXPECT_TRUE(engine.clipSounding());
+    mix(100);
+    for (int n = 0; n < kRamp; ++n) ASSERT_EQ(left(n), 100 + 1000 * (n + 1) / kRamp) << n;
+    EXPECT_EQ(left(99), 1100);
+
+    engine.dropAll();  // the buffers' reset: the clip goes on
+    mix(100);
+    EXPECT_EQ(left(199), 1000);
+    engine.stopClip();
+    EXPECT_FALSE(engine.clipSounding());
+    mix(100);
+    for (int k = 0; k < kRamp; ++k) ASSERT_EQ(left(200 + k), 1000 * (kRamp - 1 - k) / kRamp) << k;
+    EXPECT_EQ(left(299), 0);
+    events.clear();  // the reset buffer's reports
+
+    // Played out: the end fades too.
+    SoundClip shortClip;
+    shortClip.samples = constant(120, 500);
+    engine.playClip(&shortClip);
+    mix(300);
+    EXPECT_EQ(left(300 + 119), 500);
+    for (int k = 0; k < kRamp; ++k) ASSERT_EQ(left(420 + k), 500 * (kRamp - 1 - k) / kRamp) << k;
+    EXPECT_EQ(left(599), 0);
+    EXPECT_FALSE(engine.clipSounding()) << "ended by itself";
+
+    // A new clip while one sounds: the old one fades, then the new one rises.
+    SoundClip second;
+    second.samples = constant(400, -800);
+    engine.playClip(&first);
+    mix(100);
+    engine.playClip(&second);
+    mix(200);
+    for (int k = 0; k < kRamp; ++k) ASSERT_EQ(left(700 + k), 1000 * (kRamp - 1 - k) / kRamp) << k;
+    for (int n = 0; n < kRamp; ++n) ASSERT_EQ(left(750 + n), -800 * (n + 1) / kRamp) << n;
+    EXPECT_EQ(left(899), -800);
+    EXPECT_TRUE(engine.clipSounding());
+    EXPECT_EQ(events, "") << "a clip posts no report";
+}
+
 }  // namespace
 }  // namespace velumi

@@ -70,7 +70,8 @@ QuizMode::QuizMode(ModeServices& services)
     panel_->mode = this;
     SoundOutput& output = services_.sequencer.output();
     clockNs = [&output] { return output.clockNs(); };
-    playStopSound = [] { beep(); };
+    // The closing sound of a completed series: a soft chime of our own.
+    playStopSound = [this] { services_.sequencer.oneShots.playClosing(); };
     deadlineTimer_.setSingleShot(true);
     deadlineTimer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early or late
     connect(&deadlineTimer_, &QTimer::timeout, this, &QuizMode::checkDeadlines);

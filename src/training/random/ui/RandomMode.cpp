@@ -110,7 +110,8 @@ RandomMode::RandomMode(ModeServices& services)
     countdown_.setInterval(kCountdownStepMs);
     countdown_.setTimerType(Qt::PreciseTimer);  // a coarse timer may step up to 5 % early
     connect(&countdown_, &QTimer::timeout, this, &RandomMode::countdownStep);
-    playStopSound = [] { beep(); };
+    // The closing sound of a completed series: a soft chime of our own.
+    playStopSound = [this] { services_.sequencer.oneShots.playClosing(); };
     chooseVocabularyFile = [this](const QString& startPath) {
         return QFileDialog::getOpenFileName(panel_, tr("Vocabulary"), startPath, QStringLiteral("Text file (*.txt)"));
     };
