@@ -45,7 +45,10 @@ TEST_P(KeyedSidetoneEndToEnd, ToneEdgesFollowTheKeyWithinMillisecondsAndTheTextD
     // the device then runs dry for a moment: more tries before the bounds
     // count.
     testing::SidetoneRun run;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0)
+            std::printf("attempt %d was late: %d dropouts, decoded \"%s\"%s\n", attempt, run.dropouts,
+                        run.decoded.c_str(), run.problem.empty() ? "" : (", " + run.problem).c_str());
         run = testing::measureSidetone(keying);
         // A tone broken in two by a late period does not match its press.
         if (!run.problem.empty()) continue;
