@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,32 +38,43 @@ protected:
     }
 };
 
+// The bounds a run must keep. Paddle elements are generated: exact to the
+// edge detector's resolution; straight-key tones follow the key to within a
+// period either way. The reported heard times name the recorded edges; after
+// the device ran dry the output's clock takes a second or two to follow the
+// shift, so they count only in a run without dropouts.
+struct SidetoneBounds {
+    double lengthFrames;
+    bool heldBy(const testing::SidetoneRun& run) const {
+        const auto within = [](const std::vector<double>& values, double low, double high) {
+            return std::all_of(values.begin(), values.end(), [&](double v) { return v >= low && v <= high; });
+        };
+        return run.problem.empty() && run.decoded.substr(0, 5) == "PARIS" && within(run.downMs, 0, 40) &&
+               within(run.upMs, 0, 40) && percentile(run.downMs, 50) <= 20 &&
+               within(run.lengthErrorFrames, -lengthFrames, lengthFrames) &&
+               (run.dropouts > 0 || within(run.heardErrorMs, -8, 8));
+    }
+};
+
 TEST_P(KeyedSidetoneEndToEnd, ToneEdgesFollowTheKeyWithinMillisecondsAndTheTextDecodes) {
     testing::SidetoneKeying keying;
     keying.paddle = GetParam();
     keying.text = "PARIS";
-    // A run on a machine busy with other builds can hit late periods, and
-    // the device then runs dry for a moment: more tries before the bounds
-    // count.
+    const SidetoneBounds bounds{keying.paddle ? 3.0 : 400.0};
+    // A machine busy with other work disturbs a run in ways the sidetone is
+    // not to blame for: the device runs dry for a moment (a dropout, or a
+    // tone broken in two), the recorder loses a few frames, or the test
+    // thread lets go of a paddle late, so that the keyer rightly repeats the
+    // element. Such a run is tried again; a fault of the sidetone fails
+    // every try, and the bounds are then checked on the last one.
     testing::SidetoneRun run;
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0)
-            std::printf("attempt %d was late: %d dropouts, decoded \"%s\"%s\n", attempt, run.dropouts,
-                        run.decoded.c_str(), run.problem.empty() ? "" : (", " + run.problem).c_str());
+            std::printf("attempt %d was disturbed: %d dropouts%s, decoded \"%s\"%s\n", attempt, run.dropouts,
+                        run.dropoutPlaces.c_str(), run.decoded.c_str(),
+                        run.problem.empty() ? "" : (", " + run.problem).c_str());
         run = testing::measureSidetone(keying);
-        // A tone broken in two by a late period does not match its press.
-        if (!run.problem.empty()) continue;
-        // The output's clock can still be settling just after the device
-        // opened with its short buffer: that also counts as a late run.
-        const bool heardSettled = run.heardErrorMs.empty() ||
-                                  (percentile(run.heardErrorMs, 0) >= -8 && percentile(run.heardErrorMs, 100) <= 8);
-        // The test thread lets go of a paddle 10 ms after pressing it; held
-        // past the element and its space by a late wake-up, the keyer rightly
-        // repeats the element, and the text comes out wrong: a late run too.
-        const bool pressesOnTime = run.decoded.substr(0, 5) == "PARIS";
-        if (run.dropouts == 0 && pressesOnTime && percentile(run.downMs, 100) < 40 &&
-            (run.upMs.empty() || percentile(run.upMs, 100) < 40) && heardSettled)
-            break;
+        if (run.dropouts == 0 && bounds.heldBy(run)) break;
     }
     ASSERT_TRUE(run.problem.empty()) << run.problem << " (decoded \"" << run.decoded << "\")";
     std::printf("%s: key -> tone p50 %.1f ms max %.1f ms", keying.paddle ? "paddle" : "straight key",
@@ -75,12 +87,8 @@ TEST_P(KeyedSidetoneEndToEnd, ToneEdgesFollowTheKeyWithinMillisecondsAndTheTextD
     expectAllWithin(run.downMs, 0, 40, "key -> first tone frame, ms");
     expectAllWithin(run.upMs, 0, 40, "key-up -> release, ms");
     EXPECT_LE(percentile(run.downMs, 50), 20);
-    // Paddle elements are generated: exact to the edge detector's resolution.
-    // Straight-key tones follow the key to within a period either way.
-    if (keying.paddle) expectAllWithin(run.lengthErrorFrames, -3, 3, "element length error, frames");
-    else expectAllWithin(run.lengthErrorFrames, -400, 400, "tone length error, frames");
-    // The reported heard times name the recorded edges; after the device ran
-    // dry the output's clock takes a second or two to follow the shift.
+    expectAllWithin(run.lengthErrorFrames, -bounds.lengthFrames, bounds.lengthFrames,
+                    keying.paddle ? "element length error, frames" : "tone length error, frames");
     if (run.dropouts == 0) expectAllWithin(run.heardErrorMs, -8, 8, "toneHeard() minus recorded edge, ms");
 }
 

@@ -196,6 +196,8 @@ SidetoneRun measureSidetone(const SidetoneKeying& keying) {
     std::vector<bool> broken;
     for (const ToneSpan& tone : detectTones(capture.samples(), kPitchHz)) {
         if (!tones.empty() && tone.start - tones.back().end < 0.4 * dotMs * kRate / 1000) {
+            run.dropoutPlaces += " tone " + std::to_string(tones.size()) + " at +" +
+                                 std::to_string(std::lround((tones.back().end - tones.back().start) * 1000 / kRate)) + " ms";
             tones.back().end = tone.end;
             broken.back() = true;
             ++run.dropouts;
