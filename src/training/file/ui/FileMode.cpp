@@ -30,6 +30,7 @@
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
 #include "modes/ProgramState.h"
+#include "modes/ui/CheckedSettings.h"
 #include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "morse/Cp1252.h"
@@ -686,28 +687,12 @@ void FileMode::acceptMaskedText() {
 // --- settings -------------------------------------------------------------
 
 void FileMode::ownSettings(SettingsStore& store) {
-    const auto menuFlag = [this, &store](const char* key, const char* action) {
-        ownFlag(
-            store, key,
-            [this, action](bool on) {
-                if (QAction* item = menuAction(action)) item->setChecked(on);
-            },
-            [this, action]() -> std::optional<bool> {
-                QAction* item = menuAction(action);
-                return item && item->isChecked();
-            });
-    };
-    const auto switchFlag = [&store](const char* key, QToolButton* button) {
-        ownFlag(
-            store, key, [button](bool on) { button->setChecked(on); },
-            [button] { return std::optional<bool>(button->isChecked()); });
-    };
-    switchFlag("BF_NOISE", panel_->noise);
-    switchFlag("BF_QSB", panel_->fading);
-    switchFlag("BF_DRIFT", panel_->drift);
-    menuFlag("SPACEFILE", "menuspacefile");
-    menuFlag("POSFILE", "MenuPosFile");
-    menuFlag("AFPNEWS", "MenuOptionsFileNews");
+    ownButtonState(store, "BF_NOISE", panel_->noise);
+    ownButtonState(store, "BF_QSB", panel_->fading);
+    ownButtonState(store, "BF_DRIFT", panel_->drift);
+    ownMenuTick(store, "SPACEFILE", services_.menus, "menuspacefile");
+    ownMenuTick(store, "POSFILE", services_.menus, "MenuPosFile");
+    ownMenuTick(store, "AFPNEWS", services_.menus, "MenuOptionsFileNews");
     ownText(
         store, "MASKED_CHAR",
         [this](std::string_view value) {
@@ -737,8 +722,8 @@ void FileMode::ownSettings(SettingsStore& store) {
                 return std::nullopt;
             return utf8ToCp1252(lastFolder_.toStdString());
         });
-    menuFlag("MENUHIDEFILE", "MenuCacherText");
-    menuFlag("MENUSHOWFILE", "menuMontrerText");
+    ownMenuTick(store, "MENUHIDEFILE", services_.menus, "MenuCacherText");
+    ownMenuTick(store, "MENUSHOWFILE", services_.menus, "menuMontrerText");
 }
 
 }  // namespace velumi

@@ -21,6 +21,7 @@
 #include "common/ui/MessageDialog.h"
 #include "common/ui/UpDown.h"
 #include "modes/ProgramState.h"
+#include "modes/ui/CheckedSettings.h"
 #include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "morse/Cp1252.h"
@@ -669,22 +670,9 @@ void QuizMode::ownSettings(SettingsStore& store) {
             if (resumeDelayRead_ == seconds && !resumeDelayAsRead_.empty()) return resumeDelayAsRead_;
             return {std::to_string(seconds)};
         });
-    const auto menuFlag = [this, &store](const char* key, const char* action, bool writeWhenOff) {
-        ownFlag(
-            store, key,
-            [this, action](bool on) {
-                if (QAction* item = menuAction(action)) item->setChecked(on);
-            },
-            [this, action, writeWhenOff]() -> std::optional<bool> {
-                const QAction* item = menuAction(action);
-                const bool on = item && item->isChecked();
-                if (!on && !writeWhenOff) return std::nullopt;
-                return on;
-            });
-    };
-    menuFlag("QUIZERROR", "MenuQuizErreur", true);
-    menuFlag("QUIZPSEUDO", "MenuQuizPseudorandom", true);
-    menuFlag("QUIZMASK", "MenuMaskReport", false);
+    ownMenuTick(store, "QUIZERROR", services_.menus, "MenuQuizErreur");
+    ownMenuTick(store, "QUIZPSEUDO", services_.menus, "MenuQuizPseudorandom");
+    ownMenuTick(store, "QUIZMASK", services_.menus, "MenuMaskReport", false);
 }
 
 }  // namespace velumi

@@ -33,6 +33,7 @@
 #include "common/ui/Beep.h"
 #include "common/ui/MessageDialog.h"
 #include "modes/ProgramState.h"
+#include "modes/ui/CheckedSettings.h"
 #include "modes/ui/EditingPanelRegistry.h"
 #include "modes/ui/MainMenu.h"
 #include "morse/Cp1252.h"
@@ -961,31 +962,13 @@ void RandomMode::ownSettings(SettingsStore& store) {
             if (vocabularyFolder_.isEmpty()) return std::nullopt;
             return utf8ToCp1252(vocabularyFolder_.toStdString());
         });
-    const auto menuFlag = [this, &store](const char* key, const char* action, bool writeWhenOff) {
-        ownFlag(
-            store, key,
-            [this, action](bool on) {
-                if (QAction* item = menuAction(action)) item->setChecked(on);
-            },
-            [this, action, writeWhenOff]() -> std::optional<bool> {
-                QAction* item = menuAction(action);
-                const bool on = item && item->isChecked();
-                if (!on && !writeWhenOff) return std::nullopt;
-                return on;
-            });
-    };
-    menuFlag("REPLAYRANDOM", "MenuReplayRandom", false);
-    menuFlag("MENUHIDE", "MenuHide", true);
-    menuFlag("MENUSHOW", "menuShow", true);
-    menuFlag("STOPSOUND", "MenuSonFermeture", false);
-    const auto switchFlag = [&store](const char* key, QToolButton* button) {
-        ownFlag(
-            store, key, [button](bool on) { button->setChecked(on); },
-            [button] { return std::optional<bool>(button->isChecked()); });
-    };
-    switchFlag("BR_NOISE", panel_->noise);
-    switchFlag("BR_QSB", panel_->fading);
-    switchFlag("BR_DRIFT", panel_->drift);
+    ownMenuTick(store, "REPLAYRANDOM", services_.menus, "MenuReplayRandom", false);
+    ownMenuTick(store, "MENUHIDE", services_.menus, "MenuHide");
+    ownMenuTick(store, "MENUSHOW", services_.menus, "menuShow");
+    ownMenuTick(store, "STOPSOUND", services_.menus, "MenuSonFermeture", false);
+    ownButtonState(store, "BR_NOISE", panel_->noise);
+    ownButtonState(store, "BR_QSB", panel_->fading);
+    ownButtonState(store, "BR_DRIFT", panel_->drift);
 }
 
 }  // namespace velumi
