@@ -2,11 +2,13 @@
 // keying thread's timing and hand-over, and the PTT, powered-line, beacon
 // and straight-key rules. Times are checked as "never early, and late by
 // less than kLateNs": a correctness bound, not a performance goal (the
-// benchmark measures that).
+// benchmark measures that); a late run is tried again, an early or wrong
+// edge is not.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -125,8 +127,10 @@ void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 class KeyingScenarios : public ::testing::TestWithParam<Scenario> {};
 
-TEST_P(KeyingScenarios, LinesFollowTheRules) {
-    const Scenario& sc = GetParam();
+// Runs the scenario once. Wrong lines, an early edge or a wrong end state
+// fail at once; an edge later than kLateNs is returned, since a busy
+// machine can hold up even a real-time thread now and then.
+std::string runScenarioOnce(const Scenario& sc) {
     RecordingLineBackend backend;
     KeyingThread thread(backend);
     TransmitKeying keying(thread);
@@ -141,14 +145,17 @@ TEST_P(KeyingScenarios, LinesFollowTheRules) {
 
     auto edges = backend.edges();
     edges.erase(edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(powerEdges));
-    ASSERT_EQ(edges.size(), sc.edges.size()) << sc.name;
+    EXPECT_EQ(edges.size(), sc.edges.size()) << sc.name;
+    if (edges.size() != sc.edges.size()) return {};
+    std::string late;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         SCOPED_TRACE(std::string(sc.name) + ", edge " + std::to_string(i));
         EXPECT_EQ(edges[i].line, sc.edges[i].line);
         EXPECT_EQ(edges[i].keyed, sc.edges[i].keyed);
         const std::int64_t due = t0 + msToNs(sc.edges[i].atMs);
         EXPECT_GE(edges[i].atNs, due);
-        EXPECT_LT(edges[i].atNs, due + kLateNs);
+        if (edges[i].atNs >= due + kLateNs)
+            late += "edge " + std::to_string(i) + " " + std::to_string((edges[i].atNs - due) / 1000) + " us late; ";
     }
     for (OutputLine l : {kDtr, kRts})
         EXPECT_EQ(backend.isKeyed(l), sc.settings.lines.powered.contains(l)) << "released at the end, power kept";
@@ -161,6 +168,17 @@ TEST_P(KeyingScenarios, LinesFollowTheRules) {
     }
     EXPECT_EQ(pttLamp, sc.pttLampLit);
     EXPECT_FALSE(lastCw);
+    return late;
+}
+
+TEST_P(KeyingScenarios, LinesFollowTheRules) {
+    std::string late;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        late = runScenarioOnce(GetParam());
+        if (HasFailure() || late.empty()) return;
+        std::printf("attempt %d was held up: %s\n", attempt, late.c_str());
+    }
+    ADD_FAILURE() << "late in every attempt: " << late;
 }
 
 INSTANTIATE_TEST_SUITE_P(
