@@ -27,6 +27,15 @@ bool initSdlAudio() {
     return result->load() == 0;
 }
 
+SdlAudioSubsystem::~SdlAudioSubsystem() {
+    if (started_ && !sdlAudioStuck()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioSubsystem::ensureStarted() {
+    if (!started_) started_ = initSdlAudio();
+    return started_;
+}
+
 QStringList sdlAudioDeviceNames(bool capture) {
     QStringList names;
     const int iscapture = capture ? 1 : 0;

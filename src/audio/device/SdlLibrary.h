@@ -55,6 +55,23 @@ bool runSdlCallWithin(int ms, Call call) {
 // (skipped while the library is stuck: it would join the stuck threads).
 bool initSdlAudio();
 
+// The audio subsystem as one user (the output or the capture) holds it:
+// started at the first need, a failure not kept (a sound server started
+// later is found then), and let go when the user goes (not while the
+// library is stuck: that would join the stuck threads).
+class SdlAudioSubsystem {
+public:
+    SdlAudioSubsystem() = default;
+    SdlAudioSubsystem(const SdlAudioSubsystem&) = delete;
+    SdlAudioSubsystem& operator=(const SdlAudioSubsystem&) = delete;
+    ~SdlAudioSubsystem();
+
+    bool ensureStarted();
+
+private:
+    bool started_ = false;
+};
+
 // The names SDL gives the output (or, with `capture`, the input) devices;
 // a device's index in SDL is its place in the list. Needs initSdlAudio().
 QStringList sdlAudioDeviceNames(bool capture);

@@ -24,20 +24,12 @@ SdlSoundCapture::SdlSoundCapture(QObject* parent) : SoundCapture(parent) {
 
 SdlSoundCapture::~SdlSoundCapture() {
     close();
-    if (audioInitialized_ && !sdlAudioStuck()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     delete notifier_;
     if (eventFd_ >= 0) ::close(eventFd_);
 }
 
-bool SdlSoundCapture::initAudio() const {
-    if (audioInitialized_) return true;
-    // A failure is not kept: a sound server started later is found then.
-    audioInitialized_ = initSdlAudio();
-    return audioInitialized_;
-}
-
 QStringList SdlSoundCapture::deviceNames() const {
-    if (!initAudio()) return {};
+    if (!audio_.ensureStarted()) return {};
     return sdlAudioDeviceNames(true);
 }
 
@@ -49,7 +41,7 @@ int SdlSoundCapture::open(int index) {
         notifier_ = new QSocketNotifier(eventFd_, QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &SdlSoundCapture::onWakeUp);
     }
-    if (sdlAudioStuck() || !initAudio()) return kSoundNoDriver;
+    if (sdlAudioStuck() || !audio_.ensureStarted()) return kSoundNoDriver;
     const int count = SDL_GetNumAudioDevices(1);
     if (index < -1 || index >= count) return kSoundBadDevice;
     close();

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "audio/device/CaptureRing.h"
+#include "audio/device/SdlLibrary.h"
 #include "audio/device/SoundCapture.h"
 
 class QSocketNotifier;
@@ -56,7 +57,6 @@ public:
 
 private:
     static void audioCallback(void* self, std::uint8_t* stream, int bytes);
-    bool initAudio() const;
     int openDevice(const QByteArray& name);
     void closeDevice();
     void onWakeUp();
@@ -75,7 +75,7 @@ private:
     int silentChecks_ = 0;
     int deviceRate_ = 0;
     int deviceChannels_ = 0;
-    mutable bool audioInitialized_ = false;
+    mutable SdlAudioSubsystem audio_;  // let go after the destructor closed the device
     bool priorityTried_ = false;  // audio thread only
 };
 

@@ -91,8 +91,6 @@ bool SdlSoundOutput::listenForWakeUps() {
 
 SdlSoundOutput::~SdlSoundOutput() {
     close();
-    // Would join the stuck threads.
-    if (audioInitialized_ && !soundLibraryStuck()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     delete notifier_;
     if (eventFd_ >= 0) ::close(eventFd_);
 }
@@ -103,22 +101,15 @@ void SdlSoundOutput::setRequestedCallbackFrames(int frames) {
     requestedCallbackFrames_ = power;
 }
 
-bool SdlSoundOutput::initAudioSubsystem() const {
-    if (audioInitialized_) return true;
-    // A failure is not kept: a sound server started later is found then.
-    audioInitialized_ = initSdlAudio();
-    return audioInitialized_;
-}
-
 QStringList SdlSoundOutput::deviceNames() const {
-    if (!initAudioSubsystem()) return {};
+    if (!audio_.ensureStarted()) return {};
     return sdlAudioDeviceNames(false);
 }
 
 int SdlSoundOutput::open(int index) {
     if (!listenForWakeUps()) return kSoundNoMemory;
     if (soundLibraryStuck()) return kSoundNoDriver;
-    if (!initAudioSubsystem()) return kSoundNoDriver;
+    if (!audio_.ensureStarted()) return kSoundNoDriver;
     const int count = SDL_GetNumAudioDevices(0);
     if (index < -1 || (index >= 0 && index >= count)) return kSoundBadDevice;
     close();

@@ -139,7 +139,6 @@ private:
     void followClock(int frames);
     static void audioCallback(void* self, std::uint8_t* stream, int bytes);
     static void wakeGuiThread(void* self);
-    bool initAudioSubsystem() const;
     int openDevice();
     bool closeDevice(int waitMs);
     void checkDevice();
@@ -158,7 +157,7 @@ private:
     int callbackFrames_ = 0;
     int eventFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
-    mutable bool audioInitialized_ = false;
+    mutable SdlAudioSubsystem audio_;  // let go after the destructor closed the device
     bool pauseWhenIdle_ = false;
     QByteArray deviceName_;  // empty: the system's default
     bool asleep_ = false;
