@@ -36,6 +36,29 @@ bool SdlAudioSubsystem::ensureStarted() {
     return started_;
 }
 
+bool openSdlAudioDeviceWithin(int waitMs, const QByteArray& name, bool capture, const SDL_AudioSpec& want,
+                              int allowedChanges, std::uint32_t& device, SDL_AudioSpec& have) {
+    struct Opening {
+        std::atomic<SDL_AudioDeviceID> device{0};
+        std::atomic<bool> abandoned{false};
+        SDL_AudioSpec have{};
+    };
+    auto opening = std::make_shared<Opening>();
+    const bool inTime = runSdlCallWithin(waitMs, [opening, name, capture, want, allowedChanges] {
+        const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(name.isEmpty() ? nullptr : name.constData(),
+                                                             capture ? 1 : 0, &want, &opening->have, allowedChanges);
+        opening->device = opened;
+        if (opened != 0 && opening->abandoned) SDL_CloseAudioDevice(opened);
+    });
+    if (!inTime) {
+        opening->abandoned = true;
+        return false;
+    }
+    device = opening->device;
+    have = opening->have;
+    return true;
+}
+
 QStringList sdlAudioDeviceNames(bool capture) {
     QStringList names;
     const int iscapture = capture ? 1 : 0;

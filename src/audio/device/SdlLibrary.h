@@ -9,14 +9,19 @@
 // time-out no further call into SDL audio is made in this process, by the
 // output or the capture.
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+// SDL's own, declared here so that users of this header need not find SDL.
+struct SDL_AudioSpec;
 
 namespace velumi {
 
@@ -71,6 +76,13 @@ public:
 private:
     bool started_ = false;
 };
+
+// SDL_OpenAudioDevice for the device `name` (empty: the system's default),
+// bounded by `waitMs`. False on time-out; a device that opens after it is
+// closed by the same thread, as nobody wants it any more. Otherwise
+// `device` is what SDL returned (0: refused) and `have` what it granted.
+bool openSdlAudioDeviceWithin(int waitMs, const QByteArray& name, bool capture, const SDL_AudioSpec& want,
+                              int allowedChanges, std::uint32_t& device, SDL_AudioSpec& have);
 
 // The names SDL gives the output (or, with `capture`, the input) devices;
 // a device's index in SDL is its place in the list. Needs initSdlAudio().

@@ -62,25 +62,11 @@ int SdlSoundCapture::openDevice(const QByteArray& name) {
     want.userdata = this;
     // Whatever the device likes: the conversion is done on the GUI thread,
     // so the callback never does more than copy.
-    struct Opening {
-        std::atomic<SDL_AudioDeviceID> device{0};
-        std::atomic<bool> abandoned{false};
-        SDL_AudioSpec have{};
-    };
-    auto opening = std::make_shared<Opening>();
-    const bool inTime = runSdlCallWithin(kSdlLibraryTimeoutMs, [opening, name, want] {
-        const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(name.isEmpty() ? nullptr : name.constData(), 1, &want,
-                                                             &opening->have, SDL_AUDIO_ALLOW_ANY_CHANGE);
-        opening->device = opened;
-        if (opened != 0 && opening->abandoned) SDL_CloseAudioDevice(opened);
-    });
-    if (!inTime) {
-        opening->abandoned = true;
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec have{};
+    if (!openSdlAudioDeviceWithin(kSdlLibraryTimeoutMs, name, true, want, SDL_AUDIO_ALLOW_ANY_CHANGE, device, have))
         return kSoundNoDriver;
-    }
-    const SDL_AudioDeviceID device = opening->device;
     if (device == 0) return kSoundError;
-    const SDL_AudioSpec have = opening->have;
     // To float at the decoder's rate; the step to 8 bits is
     // captureSampleFromFloat's (zero stays at 128).
     converter_ = SDL_NewAudioStream(have.format, have.channels, have.freq, AUDIO_F32SYS, kChannels, kSampleRate);

@@ -132,27 +132,9 @@ int SdlSoundOutput::openDevice() {
                                          : static_cast<int>((std::int64_t{periodFrames} * 1000 + kSampleRate - 1) /
                                                             kSampleRate));
     // No allowed changes: SDL converts if the device wants another format.
-    // Opening waits for the server: bounded. A device that opens after the
-    // time-out is closed by the same thread, as nobody wants it any more.
-    struct Opening {
-        std::atomic<SDL_AudioDeviceID> device{0};
-        std::atomic<bool> abandoned{false};
-        SDL_AudioSpec have{};
-    };
-    auto opening = std::make_shared<Opening>();
-    const QByteArray name = deviceName_;
-    const bool inTime = runSdlCallWithin(kLibraryTimeoutMs, [opening, name, want] {
-        const SDL_AudioDeviceID opened =
-            SDL_OpenAudioDevice(name.isEmpty() ? nullptr : name.constData(), 0, &want, &opening->have, 0);
-        opening->device = opened;
-        if (opened != 0 && opening->abandoned) SDL_CloseAudioDevice(opened);
-    });
-    if (!inTime) {
-        opening->abandoned = true;
-        return kSoundNoDriver;
-    }
-    const SDL_AudioDeviceID device = opening->device;
-    have = opening->have;
+    // Opening waits for the server: bounded.
+    SDL_AudioDeviceID device = 0;
+    if (!openSdlAudioDeviceWithin(kLibraryTimeoutMs, deviceName_, false, want, 0, device, have)) return kSoundNoDriver;
     if (device == 0) return kSoundError;
     // libpulse's own thread passes the server's requests for more data on to
     // SDL's audio thread: on a busy machine it must not wait behind ordinary

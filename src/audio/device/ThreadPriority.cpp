@@ -46,29 +46,12 @@ bool tryNiceFor(id_t tid) {
 }
 
 bool tryRealTime() {
-    int priority = kRealTimePriority;
-    rlimit limit{};
-    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 0) {
-        priority = std::min(priority, static_cast<int>(limit.rlim_cur));
-    }
     sched_param param{};
-    param.sched_priority = priority;
+    param.sched_priority = realTimePriority();
     return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
 }
 
-bool tryNice() {
-    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, tid);
-    if (errno != 0) return false;
-    int best = kBestNice;
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        best = std::max(best, 20 - static_cast<int>(limit.rlim_cur));
-    }
-    if (best >= current) return false;
-    return setpriority(PRIO_PROCESS, tid, best) == 0;
-}
+bool tryNice() { return tryNiceFor(static_cast<id_t>(syscall(SYS_gettid))); }
 
 }  // namespace
 
