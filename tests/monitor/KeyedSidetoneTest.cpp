@@ -140,6 +140,52 @@ TEST_F(KeyedSidetoneTest, KeyTapsShorterThanAPeriodAndAutoRepeatGiveOneBlipEach)
                                                      {"off", 3 * kPeriod + kRampFrames}}));
 }
 
+// A release and a new press between two periods while the tone sounds (a
+// bouncing contact, or very fast keying): the tone ends there with its
+// release and the press starts a tone of its own right after it; nothing
+// sounds after the final release.
+TEST_F(KeyedSidetoneTest, AReleaseAndPressWithinOnePeriodEndTheToneAndStartANewOneThere) {
+    struct Case {
+        const char* name;
+        bool upAgainInTheSamePeriod;   // the new press is a tap
+        std::vector<Report> expected;  // the release starts at 10 periods
+    };
+    const std::int64_t cut = 10 * kPeriod, end = cut + kRampFrames;
+    const std::vector<Case> cases = {
+        {"press held", false, {{"on", kPeriod}, {"off", end}, {"on", end}, {"off", 20 * kPeriod + kRampFrames}}},
+        {"press tapped", true, {{"on", kPeriod}, {"off", end}, {"on", end}, {"off", end + kRampFrames}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSoundOutput caseOutput;
+        ASSERT_EQ(caseOutput.open(-1), kSoundOk);
+        caseOutput.setRecordOutput(true);
+        EngineKeyedSidetone caseSidetone(caseOutput, [] { return kLevelDb; });
+        Recorder caseRecorder;
+        caseSidetone.setListener(&caseRecorder);
+        ASSERT_TRUE(caseSidetone.start(testTiming(), kPitchHz));
+        const auto runUntil = [&](std::int64_t frame) {
+            caseOutput.advanceFrames(frame - caseOutput.clockFrames());
+            caseOutput.deliverQueued();
+        };
+        runUntil(kPeriod);
+        caseSidetone.keyDown(0);
+        runUntil(cut);
+        caseSidetone.keyUp(0);
+        caseSidetone.keyDown(0);
+        if (c.upAgainInTheSamePeriod) caseSidetone.keyUp(0);
+        runUntil(20 * kPeriod);
+        caseSidetone.keyUp(0);
+        runUntil(30 * kPeriod);
+        EXPECT_EQ(caseRecorder.reports, c.expected);
+        // The first tone's release, then the second tone's own attack.
+        const auto& out = caseOutput.output();
+        for (std::int64_t f = cut; f < end; ++f)
+            ASSERT_EQ(out[2 * f], elementSample(tone.data(), int(f - kPeriod), int(end - kPeriod))) << "frame " << f;
+        EXPECT_EQ(out[2 * end], tone[0]);
+    }
+}
+
 TEST_F(KeyedSidetoneTest, AKeyHeldLongerThanTenSecondsFallsSilentAndItsReleaseAddsNothing) {
     runTo(kPeriod);
     sidetone.keyDown(0);

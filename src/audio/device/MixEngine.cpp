@@ -183,6 +183,10 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std
         keyedSeen_ = source;
     }
     bool keyHeld = false;
+    // Released and pressed again since the previous mix while the tone
+    // sounds: that tone ends here and the new press starts its own, instead
+    // of running on and leaving the press to sound after the final release.
+    bool pressedAgain = false;
     const std::int16_t* tone = nullptr;
     if (source == nullptr) {
         // Nothing attached: key presses made meanwhile are not owed.
@@ -196,6 +200,7 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std
         if (downs != keyDownsSeen_) {
             keyDownsSeen_ = downs;
             straightPending_ = true;
+            pressedAgain = keyedState_ == KeyedState::Straight;
         }
         keyHeld = downs != ups;
         const KeyedElement polled = source->poll(first);
@@ -219,8 +224,9 @@ void MixEngine::mixKeyed(std::int16_t* out, int frames, KeyedSource* source, std
             }
         }
         if (keyedState_ == KeyedState::Straight) {
-            if (!keyHeld || keyedPosition_ + kRampFrames >= kKeyedToneFrames) {
+            if (!keyHeld || pressedAgain || keyedPosition_ + kRampFrames >= kKeyedToneFrames) {
                 // The release takes the next 50 frames, as at an element's end.
+                pressedAgain = false;
                 keyedState_ = KeyedState::Release;
                 keyedTotal_ = std::min(keyedPosition_ + kRampFrames, kKeyedToneFrames);
             }
