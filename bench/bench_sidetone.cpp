@@ -75,11 +75,14 @@ int main(int argc, char** argv) {
 
     velumi::testing::SidetoneRun run;
     std::string decoded;
+    int failedRuns = 0;
     for (int i = 0; i < runs; ++i) {
         const velumi::testing::SidetoneRun one = velumi::testing::measureSidetone(keying);
         if (!one.problem.empty()) {
+            // Counted and said; the other runs still measure.
             std::printf("run %d failed: %s\n", i + 1, one.problem.c_str());
-            return 1;
+            ++failedRuns;
+            continue;
         }
         const auto append = [](std::vector<double>& to, const std::vector<double>& from) {
             to.insert(to.end(), from.begin(), from.end());
@@ -94,13 +97,13 @@ int main(int argc, char** argv) {
         if (one.decoded.substr(0, 5) == "PARIS") run.decoded += "PARIS";
         else run.decoded += "[" + one.decoded + "]";
     }
-    std::printf("%s, period %d frames, %zu presses, %d dropouts, decoded \"%s\"\n",
+    std::printf("%s, period %d frames, %zu presses, %d dropouts, %d failed runs, decoded \"%s\"\n",
                 keying.paddle ? "paddle" : "straight key", run.callbackFrames, run.downMs.size(), run.dropouts,
-                run.decoded.substr(0, 40).c_str());
+                failedRuns, run.decoded.substr(0, 40).c_str());
     print(keying.paddle ? "press -> first element frame, ms" : "key-down -> first tone frame, ms", run.downMs);
     print("key-up -> release starts, ms", run.upMs);
     print("tone length - keyed, frames", run.lengthErrorFrames);
     print("toneHeard() - recorded edge, ms", run.heardErrorMs);
     print("element decided before heard, ms", run.decisionLeadMs);
-    return 0;
+    return failedRuns == 0 ? 0 : 1;
 }
