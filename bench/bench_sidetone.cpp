@@ -93,13 +93,17 @@ int main(int argc, char** argv) {
         append(run.heardErrorMs, one.heardErrorMs);
         append(run.decisionLeadMs, one.decisionLeadMs);
         run.dropouts += one.dropouts;
+        run.lateCallbacks += one.lateCallbacks;
+        if (one.dropouts > 0 || one.lateCallbacks > 0)
+            std::printf("run %d: %d dropouts%s, %lld late callbacks\n", i + 1, one.dropouts, one.dropoutPlaces.c_str(),
+                        static_cast<long long>(one.lateCallbacks));
         run.callbackFrames = one.callbackFrames;
         if (one.decoded.substr(0, 5) == "PARIS") run.decoded += "PARIS";
         else run.decoded += "[" + one.decoded + "]";
     }
-    std::printf("%s, period %d frames, %zu presses, %d dropouts, %d failed runs, decoded \"%s\"\n",
+    std::printf("%s, period %d frames, %zu presses, %d dropouts, %lld late callbacks, %d failed runs, decoded \"%s\"\n",
                 keying.paddle ? "paddle" : "straight key", run.callbackFrames, run.downMs.size(), run.dropouts,
-                failedRuns, run.decoded.substr(0, 40).c_str());
+                static_cast<long long>(run.lateCallbacks), failedRuns, run.decoded.substr(0, 40).c_str());
     print(keying.paddle ? "press -> first element frame, ms" : "key-down -> first tone frame, ms", run.downMs);
     print("key-up -> release starts, ms", run.upMs);
     print("tone length - keyed, frames", run.lengthErrorFrames);

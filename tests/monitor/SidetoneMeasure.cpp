@@ -109,6 +109,7 @@ SidetoneRun measureSidetone(const SidetoneKeying& keying) {
     ClockedCapture capture;
     if (!capture.start()) return failed("no capture device");
     QTest::qWait(1500);  // both streams running, the output's clock settled
+    const std::int64_t lateBefore = output.lateCallbacks();
 
     std::vector<std::int64_t> downNs, upNs;
     std::vector<int> keyedFrames;
@@ -150,6 +151,7 @@ SidetoneRun measureSidetone(const SidetoneKeying& keying) {
         }
     }
     QTest::qWait(300);
+    run.lateCallbacks = output.lateCallbacks() - lateBefore;
     capture.stop();
     const std::int64_t endUs = nowNs() / 1000 + 5000000;
     if (keying.paddle) {

@@ -27,6 +27,7 @@ struct SidetoneRun {
     std::vector<double> decisionLeadMs;
     // Gaps inside a tone (the device ran dry), merged before measuring.
     int dropouts = 0;
+    std::int64_t lateCallbacks = 0;  // the output's count over the run
     std::string dropoutPlaces;  // " tone N at +ms" for each
     std::string decoded;  // the text KeyingDecoder made of the reports
     std::string problem;  // empty when the run worked

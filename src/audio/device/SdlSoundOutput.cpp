@@ -148,6 +148,7 @@ int SdlSoundOutput::openDevice() {
     // has settled (see README).
     const std::int64_t serverBuffer = bufferMs > 0 ? std::int64_t{bufferMs} * 1000000 : framesToNs(have.samples);
     latencyNs_ = serverBuffer * 3 / 4;
+    serverBufferNs_ = serverBuffer;
     lastCallbackNs_ = 0;
     blockMinNs_ = previousBlockMinNs_ = kNoAnchor;
     blockCallbacks_ = 0;
@@ -361,6 +362,8 @@ void SdlSoundOutput::audioCallback(void* self, std::uint8_t* stream, int bytes) 
 void SdlSoundOutput::followClock(int frames) {
     const std::int64_t now = steadyNs();
     const std::int64_t previous = std::exchange(lastCallbackNs_, now);
+    if (previous != 0 && now - previous > framesToNs(frames) + serverBufferNs_)
+        lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
     // The first callback starts the stream: the server waits for its buffer
     // to fill before it plays, so it marks no pace either.
     if (previous == 0 || now - previous < framesToNs(frames) / 2) return;

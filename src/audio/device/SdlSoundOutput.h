@@ -126,6 +126,9 @@ public:
 
     // Diagnostics for benchmarks.
     int callbackFrames() const { return callbackFrames_; }
+    // Callbacks that came later after the previous one than a period and
+    // the whole server buffer: the server must have run dry before them.
+    std::int64_t lateCallbacks() const { return lateCallbacks_.load(std::memory_order_relaxed); }
     const MixEngine::Stats& mixStats() const { return engine().stats(); }
     bool heardNsOfStreamFrame(std::int64_t frame, std::int64_t& ns) const { return heardNsOfFrame(frame, ns); }
     ThreadPriority audioThreadPriority() const {
@@ -179,6 +182,8 @@ private:
     // The playback clock (see followClock()): audio thread, then published.
     static constexpr std::int64_t kNoAnchor = INT64_MAX;
     std::int64_t lastCallbackNs_ = 0;
+    std::int64_t serverBufferNs_ = 0;
+    std::atomic<std::int64_t> lateCallbacks_{0};
     std::int64_t blockMinNs_ = kNoAnchor;
     std::int64_t previousBlockMinNs_ = kNoAnchor;
     int blockCallbacks_ = 0;
