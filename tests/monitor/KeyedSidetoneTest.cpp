@@ -71,13 +71,14 @@ public:
     std::vector<Report> reports;
 };
 
-class KeyedSidetoneTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(output.open(-1), kSoundOk);
+// A sidetone on a recording test output of its own, its reports kept.
+struct SidetoneRig {
+    // Opens the output and starts the sidetone; false when either fails.
+    bool start(const PaddleTiming& timing = testTiming()) {
+        if (output.open(-1) != kSoundOk) return false;
         output.setRecordOutput(true);
         sidetone.setListener(&recorder);
-        ASSERT_TRUE(sidetone.start(testTiming(), kPitchHz));
+        return sidetone.start(timing, kPitchHz);
     }
     // Plays up to the virtual time `frame`, period by period from the last
     // period boundary, and delivers the reports.
@@ -85,6 +86,15 @@ protected:
         output.advanceFrames(frame - output.clockFrames());
         output.deliverQueued();
     }
+
+    TestSoundOutput output;
+    EngineKeyedSidetone sidetone{output, [] { return kLevelDb; }};
+    Recorder recorder;
+};
+
+class KeyedSidetoneTest : public ::testing::Test, protected SidetoneRig {
+protected:
+    void SetUp() override { ASSERT_TRUE(start()); }
     std::int16_t played(std::int64_t frame) const { return output.output()[2 * static_cast<std::size_t>(frame)]; }
     // Every frame of [from, to) is `expected(frame)` on both channels.
     template <class Expected>
@@ -96,9 +106,6 @@ protected:
         }
     }
 
-    TestSoundOutput output;
-    EngineKeyedSidetone sidetone{output, [] { return kLevelDb; }};
-    Recorder recorder;
     const std::vector<std::int16_t> tone = expectedTone();
 };
 
@@ -157,29 +164,20 @@ TEST_F(KeyedSidetoneTest, AReleaseAndPressWithinOnePeriodEndTheToneAndStartANewO
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestSoundOutput caseOutput;
-        ASSERT_EQ(caseOutput.open(-1), kSoundOk);
-        caseOutput.setRecordOutput(true);
-        EngineKeyedSidetone caseSidetone(caseOutput, [] { return kLevelDb; });
-        Recorder caseRecorder;
-        caseSidetone.setListener(&caseRecorder);
-        ASSERT_TRUE(caseSidetone.start(testTiming(), kPitchHz));
-        const auto runUntil = [&](std::int64_t frame) {
-            caseOutput.advanceFrames(frame - caseOutput.clockFrames());
-            caseOutput.deliverQueued();
-        };
-        runUntil(kPeriod);
-        caseSidetone.keyDown(0);
-        runUntil(cut);
-        caseSidetone.keyUp(0);
-        caseSidetone.keyDown(0);
-        if (c.upAgainInTheSamePeriod) caseSidetone.keyUp(0);
-        runUntil(20 * kPeriod);
-        caseSidetone.keyUp(0);
-        runUntil(30 * kPeriod);
-        EXPECT_EQ(caseRecorder.reports, c.expected);
+        SidetoneRig rig;
+        ASSERT_TRUE(rig.start());
+        rig.runTo(kPeriod);
+        rig.sidetone.keyDown(0);
+        rig.runTo(cut);
+        rig.sidetone.keyUp(0);
+        rig.sidetone.keyDown(0);
+        if (c.upAgainInTheSamePeriod) rig.sidetone.keyUp(0);
+        rig.runTo(20 * kPeriod);
+        rig.sidetone.keyUp(0);
+        rig.runTo(30 * kPeriod);
+        EXPECT_EQ(rig.recorder.reports, c.expected);
         // The first tone's release, then the second tone's own attack.
-        const auto& out = caseOutput.output();
+        const auto& out = rig.output.output();
         for (std::int64_t f = cut; f < end; ++f)
             ASSERT_EQ(out[2 * f], elementSample(tone.data(), int(f - kPeriod), int(end - kPeriod))) << "frame " << f;
         EXPECT_EQ(out[2 * end], tone[0]);
@@ -271,13 +269,11 @@ TEST_F(KeyedSidetoneTest, PaddleElementsFollowTheKeyerRulesWithExactLengthsAndSp
     const PaddleTiming timing = testTiming();
     for (const PaddleCase& c : kPaddleCases) {
         SCOPED_TRACE(c.name);
-        TestSoundOutput out;
-        ASSERT_EQ(out.open(-1), kSoundOk);
-        out.setRecordOutput(true);
-        EngineKeyedSidetone keyer(out, [] { return kLevelDb; });
-        Recorder rec;
-        keyer.setListener(&rec);
-        ASSERT_TRUE(keyer.start(timing, kPitchHz));
+        SidetoneRig rig;
+        ASSERT_TRUE(rig.start(timing));
+        TestSoundOutput& out = rig.output;
+        EngineKeyedSidetone& keyer = rig.sidetone;
+        const Recorder& rec = rig.recorder;
         std::size_t next = 0;
         const int lastPeriod = 200;
         for (int period = 0; period < lastPeriod; ++period) {
